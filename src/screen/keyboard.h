@@ -1,0 +1,28 @@
+// Keys in the PC model: an ordinary key is its character; an extended key is 0, then its scan
+// code on the next read.
+#pragma once
+
+#include <cstdint>
+
+namespace screen {
+
+// Scan codes of the extended keys the program acts on.
+namespace scan {
+constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+                  F9 = 67, F10 = 68;
+constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+                  PgDn = 81, Ins = 82, Del = 83;
+}  // namespace scan
+
+constexpr uint8_t KeyEsc = 27;
+constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyBackspace = 8;
+
+// A key, or the second half of an extended key, is waiting; never blocks.
+bool KeyWaiting();
+// Blocks until a key comes; an extended key gives 0 and then its scan code.
+uint8_t ReadKeyChar();
+// Drops every key that is waiting.
+void FlushKeys();
+
+}  // namespace screen

@@ -1,0 +1,44 @@
+// The kit's state: the 80 x 25 surface of cells, the window, the attributes, the cursor, and the
+// console that shows it. One surface for the whole program.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace screen {
+
+using platform::Cell;
+
+struct KitState {
+  platform::Console* Console = nullptr;
+  platform::Frame Surface;
+  int Left = 1, Top = 1, Right = platform::ScreenWidth, Bottom = platform::ScreenHeight;
+  uint8_t CurrentAttr = 0x07;
+  uint8_t StartupAttr = 0x07;
+  bool ScanPending = false;  // the second half of an extended key is waiting
+  uint8_t PendingScan = 0;
+  bool HasPeeked = false;  // KeyWaiting took this key from the console; the next read gives it
+  platform::KeyEvent Peeked;
+  platform::VideoState Video;
+  bool BreakPending = false;
+};
+
+KitState& Kit();
+
+// Once, before any other kit call: binds the console, detects the display, window = full screen.
+void ScreenInit(platform::Console& console);
+// Reads the display mode again; window = full screen.
+void ScreenRedetect();
+bool InTextMode();
+int ScreenColumns();
+
+// Absolute cell access (1-based column and row); positions off the screen are ignored.
+Cell GetCell(int column, int row);
+void PutCell(int column, int row, uint8_t ch, uint8_t attr);
+const platform::Frame& Surface();
+
+// Sends the surface to the console now (each step of an animation is a frame the user sees).
+void Present();
+
+}  // namespace screen

@@ -1,0 +1,18 @@
+#include "shell/program_end.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+namespace {
+EndHandler endHandler = nullptr;
+}
+
+void SetEndHandler(EndHandler handler) { endHandler = handler; }
+
+void EndProgram(int exitCode, EndKind kind) {
+  if (endHandler) endHandler(exitCode, kind);
+  std::exit(exitCode);
+}
+
+}  // namespace shell

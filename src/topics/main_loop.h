@@ -1,0 +1,8 @@
+// The main loop: the main screen and the topic menu until the user leaves with Esc.
+#pragma once
+
+namespace topics {
+
+void RunMainLoop();
+
+}  // namespace topics

@@ -1,0 +1,78 @@
+// The scripted console of the screen tests: keys come from a script, time is a virtual clock,
+// tones are recorded, and checkpoints capture the surface while the program waits for a key.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace testing_support {
+
+// Thrown when the program waits for a key after the script has run out.
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("the script has no more keys") {}
+};
+
+struct ToneRecord {
+  int Hertz;
+  long StartMs;
+  long DurationMs;  // -1 while still sounding
+};
+
+struct Snapshot {
+  platform::Frame Frame;
+  long TimeMs = 0;
+};
+
+class ScriptedConsole : public platform::Console {
+ public:
+  platform::VideoState Video;
+  uint8_t StartAttr = 0x07;
+  platform::DosDate Date{2026, 12, 22};
+
+  // The script.
+  void Key(platform::KeyEvent key);
+  void Checkpoint(const std::string& name);
+
+  // What happened.
+  long NowMs() const { return now_; }
+  long SleptMs() const { return slept_; }
+  int Presents() const { return presents_; }
+  const std::vector<ToneRecord>& Tones() const { return tones_; }
+  const Snapshot& At(const std::string& name) const;
+  bool Has(const std::string& name) const { return snapshots_.count(name) != 0; }
+  size_t KeysLeft() const;
+
+  platform::VideoState DetectVideo() override { return Video; }
+  uint8_t AttributeAtStart() override { return StartAttr; }
+  void Present(const platform::Frame& frame) override;
+  bool PollKey(const platform::Frame& frame, platform::KeyEvent& key) override;
+  platform::KeyEvent WaitKey(const platform::Frame& frame) override;
+  void Sleep(const platform::Frame& frame, int milliseconds) override;
+  void ToneOn(int hertz) override;
+  void ToneOff() override;
+  platform::DosDate Today() override { return Date; }
+
+ private:
+  struct Step {
+    bool IsKey;
+    platform::KeyEvent Key;
+    std::string Name;
+  };
+  void TakeCheckpoints(const platform::Frame& frame);
+
+  std::deque<Step> script_;
+  std::map<std::string, Snapshot> snapshots_;
+  std::vector<ToneRecord> tones_;
+  long now_ = 0;
+  long slept_ = 0;
+  int presents_ = 0;
+  long idlePolls_ = 0;
+};
+
+}  // namespace testing_support
