@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,6 +114,13 @@ bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& content
   if (!path) return false;
   int fd = open(path->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
+  // A file nobody may write is read-only, also for a user (root) whom the host lets write it.
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      (forWriting && (status.st_mode & 0222) == 0)) {
+    close(fd);
+    return false;
+  }
   bool ok = ReadAll(fd, contents);
   close(fd);
   return ok;

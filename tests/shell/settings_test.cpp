@@ -1,0 +1,202 @@
+// The settings file: the two loaders, the writer, the derived values and the failure messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "shell/program_image.h"
+#include "shell/settings.h"
+#include "support/session.h"
+
+using testing_support::Session;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+const std::string MessageA[] = {
+    "",
+    "   The brixopts.r file has been moved or damaged.",
+    "   All files for Brixley need to be in the same",
+    "   subdirectory (\\brixdesk).                             ",
+    "",
+    "   Program has been aborted.  You may need to reload      ",
+    "   Brixley" + std::string(48, ' '),
+};
+
+const std::string MessageB[] = {
+    "",
+    "   The brixopts.r file has been moved or damaged.  All ",
+    "   Brixley files need to be in the same",
+    "   subdirectory (\\brixdesk).                             ",
+    "",
+    "   Program has been aborted.  You may need to reload      ",
+    "   Brixley" + std::string(48, ' '),
+};
+
+void ExpectMessage(const Session& s, const std::string (&lines)[7]) {
+  for (int i = 0; i < 7; ++i) {
+    std::string row = s.Row("", i + 1);
+    EXPECT_EQ(row.substr(0, lines[i].size()), lines[i]) << "row " << i + 1;
+    EXPECT_EQ(row.find_first_not_of(' ', lines[i].size()), std::string::npos) << "row " << i + 1;
+  }
+}
+
+}  // namespace
+
+TEST(StartupSettings, TakesOnlyTheDataDriveAndDerivesTheLetter) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 3}));
+  auto result = s.Run(shell::LoadStartupSettings);
+  EXPECT_TRUE(result.Returned);
+  EXPECT_EQ(shell::Image().Settings.DataDrive, 3);
+  EXPECT_EQ(shell::Image().Settings.TextColor, 0);  // not taken
+  EXPECT_EQ(shell::DriveLetterText(), "E");
+  EXPECT_EQ(shell::DataDirectory(), "E:\\brixdesk\\");
+  EXPECT_EQ(shell::TopicFilePath("BRIXB01"), "E:\\BrixDesk\\BRIXB01");
+}
+
+TEST(StartupSettings, DriveOutOfRangeLeavesTheLetterEmpty) {
+  for (int drive : {0, 25, 255}) {
+    Session s;
+    s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, drive}));
+    s.Run(shell::LoadStartupSettings);
+    EXPECT_EQ(shell::DriveLetterText(), "") << drive;
+    EXPECT_EQ(shell::DataDirectory(), ":\\brixdesk\\");
+    // A path without a drive letter names no file: the data-directory settings are not found.
+    auto result = s.Run(shell::LoadSettings);
+    EXPECT_TRUE(result.Ended);
+    ExpectMessage(s, MessageB);
+  }
+}
+
+TEST(StartupSettings, MissingShortOrReadOnlyFileGivesMessageA) {
+  struct Case {
+    const char* name;
+    int bytes;
+    bool readOnly;
+  } cases[] = {{"missing", -1, false}, {"empty", 0, false}, {"five bytes", 5, false},
+               {"six bytes", 6, false}, {"read-only", 7, true}};
+  for (const Case& c : cases) {
+    Session s;
+    if (c.bytes >= 0) s.InstallSettings(std::string(c.bytes, '\x01'));
+    if (c.readOnly) {
+      std::filesystem::permissions(s.CurrentDir / "brixopts.r",
+                                   std::filesystem::perms::owner_read);
+    }
+    auto result = s.Run(shell::LoadStartupSettings);
+    ASSERT_TRUE(result.Ended) << c.name;
+    EXPECT_EQ(result.ExitCode, 0);
+    ExpectMessage(s, MessageA);
+  }
+}
+
+TEST(DataSettings, LoadsEveryFieldAndDerivesTheHotKey) {
+  Session s;
+  s.InstallSettings(Bytes({9, 19, 7, 15, 99, 7, 1}));
+  s.Run(shell::LoadStartupSettings);
+  shell::Image().Settings.ViewerMode = 'G';
+  auto result = s.Run(shell::LoadSettings);
+  ASSERT_TRUE(result.Returned);
+  const shell::Settings& st = shell::Image().Settings;
+  EXPECT_EQ(st.Valid, 9);
+  EXPECT_EQ(st.ExplodeRate, 19);
+  EXPECT_EQ(st.BackColor, 7);
+  EXPECT_EQ(st.TextColor, 15);
+  EXPECT_EQ(st.ScrollRate, 99);
+  EXPECT_EQ(st.ViewerMode, 'M');
+  EXPECT_TRUE(shell::Image().TitlePending);
+  EXPECT_EQ(shell::Image().Derived.HotKeyWord, 0x040F);
+  EXPECT_EQ(shell::HotKeyNameText(), "Ctrl + Tab");
+}
+
+TEST(DataSettings, HotKeyTableAndOutOfRangeChoices) {
+  const char* names[12] = {"Alt + Tab",       "Alt + Home",        "Alt + PgUp",
+                           "Alt + PgDn",      "Alt + Num Lock",    "Alt + Scroll Lock",
+                           "Ctrl + Tab",      "Ctrl + Home",       "Ctrl + PgUp",
+                           "Ctrl + PgDn",     "Ctrl + Num Lock",   "Ctrl + Scroll Lock"};
+  const uint16_t words[12] = {0x080F, 0x0847, 0x0849, 0x0851, 0x0845, 0x0846,
+                              0x040F, 0x0447, 0x0449, 0x0451, 0x0445, 0x0446};
+  for (int choice = 0; choice <= 13; ++choice) {
+    Session s;
+    s.InstallSettings(Bytes({1, 4, 1, 14, 10, choice, 1}));
+    s.Run(shell::LoadStartupSettings);
+    s.Run(shell::LoadSettings);
+    bool valid = choice >= 1 && choice <= 12;
+    EXPECT_EQ(shell::Image().Derived.HotKeyWord, valid ? words[choice - 1] : 0) << choice;
+    EXPECT_EQ(shell::HotKeyNameText(), valid ? names[choice - 1] : "") << choice;
+  }
+}
+
+TEST(DataSettings, ShortFileLeavesLaterFieldsAsTheyWere) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
+  s.Run(shell::LoadStartupSettings);
+  s.Run(shell::LoadSettings);
+  s.WriteDataFile("brixopts.r", Bytes({1, 7, 3}));
+  auto result = s.Run(shell::LoadSettings);
+  ASSERT_TRUE(result.Returned);
+  EXPECT_EQ(shell::Image().Settings.ExplodeRate, 7);
+  EXPECT_EQ(shell::Image().Settings.BackColor, 3);
+  EXPECT_EQ(shell::Image().Settings.TextColor, 14);
+  EXPECT_EQ(shell::Image().Settings.HotKeyChoice, 2);
+}
+
+TEST(DataSettings, NamesResolveWithoutRegardToCase) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
+  std::filesystem::rename(s.DataDir / "brixopts.r", s.DataDir / "BRIXOPTS.R");
+  std::filesystem::rename(s.DataDir, s.Root / "BrixDesk");
+  s.Run(shell::LoadStartupSettings);
+  EXPECT_TRUE(s.Run(shell::LoadSettings).Returned);
+  EXPECT_EQ(shell::Image().Settings.TextColor, 14);
+}
+
+TEST(SaveSettings, WritesSevenBytesWithValidOne) {
+  Session s;
+  s.InstallSettings(Bytes({0, 4, 1, 14, 10, 2, 1}));
+  s.Run(shell::LoadStartupSettings);
+  s.Run(shell::LoadSettings);
+  shell::Settings& st = shell::Image().Settings;
+  st.ExplodeRate = 19;
+  st.BackColor = 4;
+  st.TextColor = 15;
+  st.ScrollRate = 50;
+  st.HotKeyChoice = 9;
+  shell::SaveSettings();
+  EXPECT_EQ(s.ReadDataFile("brixopts.r"), Bytes({1, 19, 4, 15, 50, 9, 1}));
+  EXPECT_FALSE(std::filesystem::exists(s.DataDir / "brixopts.r.new"));
+}
+
+TEST(SaveSettings, AFailedWriteKeepsTheOldFileAndTheValuesInMemory) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
+  s.Run(shell::LoadStartupSettings);
+  s.Run(shell::LoadSettings);
+  // A directory in the way of the new file makes the write fail.
+  std::filesystem::create_directory(s.DataDir / "brixopts.r.new");
+  shell::Image().Settings.TextColor = 2;
+  shell::SaveSettings();
+  EXPECT_EQ(s.ReadDataFile("brixopts.r"), Bytes({1, 4, 1, 14, 10, 2, 1}));
+  EXPECT_EQ(shell::Image().Settings.TextColor, 2);
+}
+
+TEST(Settings, AnyFileOfUpTo64BytesNeverCrashes) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 300; ++round) {
+    Session s;
+    std::string bytes(random() % 65, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    s.InstallSettings(bytes);
+    auto first = s.Run(shell::LoadStartupSettings);
+    EXPECT_EQ(first.Ended, bytes.size() < 7);
+    if (first.Ended) continue;
+    auto second = s.Run(shell::LoadSettings);
+    uint8_t drive = static_cast<uint8_t>(bytes[6]);
+    EXPECT_EQ(second.Returned, drive >= 1 && drive <= 24);
+  }
+}
