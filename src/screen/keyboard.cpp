@@ -44,6 +44,12 @@ uint8_t ReadKeyChar() {
   return Deliver(kit.Console->WaitKey(kit.Surface));
 }
 
+uint8_t WaitAnyKey() {
+  uint8_t ch = ReadKeyChar();
+  if (ch == 0) ReadKeyChar();
+  return ch;
+}
+
 void FlushKeys() {
   KitState& kit = Kit();
   kit.ScanPending = false;

@@ -22,6 +22,9 @@ constexpr uint8_t KeyBackspace = 8;
 bool KeyWaiting();
 // Blocks until a key comes; an extended key gives 0 and then its scan code.
 uint8_t ReadKeyChar();
+// Waits for one whole key: an extended key's scan code is taken too, so that it is not read later
+// as a character. Gives the first half (0 for an extended key).
+uint8_t WaitAnyKey();
 // Drops every key that is waiting.
 void FlushKeys();
 

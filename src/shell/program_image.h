@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "shell/settings.h"
+#include "topics/topic_lines.h"
 
 namespace shell {
 
@@ -19,6 +20,7 @@ struct ProgramImage {
   bool TitlePending = false;
   char FramePrompt[FramePromptMax + 1] = {};
   uint8_t ScreenSaveBuffer[ScreenSaveBytes] = {};
+  topics::TopicBuffer Topic = {};
 };
 
 static_assert(std::is_trivially_copyable_v<ProgramImage>);

@@ -1,0 +1,89 @@
+#include "shell/info_screens.h"
+
+#include <string>
+#include <string_view>
+
+#include "screen/cursor.h"
+#include "screen/keyboard.h"
+#include "screen/text_output.h"
+#include "screen/window.h"
+#include "shell/boxes.h"
+#include "shell/frames.h"
+#include "shell/main_screen.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int AboutInterior = 25;
+
+// Rows 2-11 of the about box's interior; credit lines on rows 4-8 and 10.
+constexpr std::string_view AboutLines[10] = {
+    "BRIXLEY",
+    "",
+    "An accounting reference",
+    "at the press of a key",
+    "",
+    "Subjects, index, glossary",
+    "and business calculators",
+    "",
+    "For the text terminal",
+    "Version 3.0",
+};
+
+constexpr std::string_view HelpLines[19] = {
+    "                            HELP  SCREEN",
+    "  Brixley is designed as a quick reference to most",
+    "  accounting problems.  Through the use of either the pull down",
+    "  menu or the index list, desired subjects can be quickly located.",
+    "",
+    "  After making your selection, use the up and down arrow keys",
+    "  or the PgUp and PgDn keys to scroll through a file.   The Esc",
+    "  key will return you to the main menu and one additional push",
+    "  of the Esc key will exit the program.  The use of the Esc key",
+    "  will not terminate Brixley from memory.  Use of the",
+    "  hotkey will reactivate Brixley.  Entering Brixl/u",
+    "  from the C:\\Brixdesk command line will unload Brixley.",
+    "",
+    "  The  small a, l, o, r, and e after a journal entry are to help",
+    "  you understand the entry and stand for Assets, Liabilities,",
+    "  Owner's Equity, Revenue, and Expenses.  If a c precedes one of",
+    "  these letters, it is a contra account, such as a contra asset.",
+    "  Note: A plug entry is used to balance the accounting equation.",
+    "",
+};
+
+}  // namespace
+
+void ShowAbout() {
+  screen::SetWindow(1, 1, 80, 25);
+  screen::ClearWindow();
+  screen::SetWindow(25, 7, 56, 20);
+  screen::SetBackground(7);
+  screen::SetForeground(0);
+  screen::ClearWindow();
+  screen::HideCursor();
+  DrawSingleBox(3, 1, AboutInterior + 2, 12);
+  for (int i = 0; i < 10; ++i) {
+    std::string_view line = AboutLines[i];
+    WriteAt(4 + static_cast<int>(CentreOffset(line, AboutInterior)), i + 2, line);
+  }
+  WriteAt(1, 13, "   Push any key to continue");
+  screen::WaitAnyKey();
+  screen::ClearWindow();
+  screen::ShowCursor();
+  DrawMainScreen();
+}
+
+void ShowMainHelp() {
+  screen::HideCursor();
+  OpenHelpFrame();
+  for (int i = 0; i < 19; ++i) {
+    screen::MoveCursor(1, i + 1);
+    screen::WriteText(HelpLines[i]);
+  }
+  screen::WaitAnyKey();
+  screen::ShowCursor();
+}
+
+}  // namespace shell
