@@ -1,0 +1,9 @@
+// The utility menu: colours, hot key, explosion rate and scroll rate; the settings file is
+// written when it closes.
+#pragma once
+
+namespace prefs {
+
+void RunUtilityMenu();
+
+}  // namespace prefs

@@ -1,0 +1,8 @@
+// the tape calculator.
+#pragma once
+
+namespace tools {
+
+void RunCalculator();
+
+}  // namespace tools

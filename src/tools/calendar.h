@@ -1,0 +1,8 @@
+// the month calendar.
+#pragma once
+
+namespace tools {
+
+void ShowCalendar();
+
+}  // namespace tools

@@ -1,0 +1,8 @@
+// the capital-investment analysis.
+#pragma once
+
+namespace tools {
+
+void RunInvestmentAnalysis();
+
+}  // namespace tools
