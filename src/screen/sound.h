@@ -2,6 +2,8 @@
 // the terminal bell (the console records frequency and duration).
 #pragma once
 
+#include "platform/console.h"
+
 namespace screen {
 
 void Pause(int milliseconds);
@@ -10,5 +12,7 @@ void ToneOn(int hertz);
 void ToneOff();
 // The BIOS beep of the bell character.
 void Beep();
+// The system's local date.
+platform::DosDate Today();
 
 }  // namespace screen

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "shell/settings.h"
+#include "tools/calculator_state.h"
 #include "topics/topic_lines.h"
 
 namespace shell {
@@ -21,6 +22,7 @@ struct ProgramImage {
   char FramePrompt[FramePromptMax + 1] = {};
   uint8_t ScreenSaveBuffer[ScreenSaveBytes] = {};
   topics::TopicBuffer Topic = {};
+  tools::CalculatorState Calculator = {};
 };
 
 static_assert(std::is_trivially_copyable_v<ProgramImage>);

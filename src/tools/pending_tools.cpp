@@ -1,13 +1,9 @@
 // Not yet built: the business tools and the utility menu return at once until their own files
 // replace these definitions.
 #include "prefs/utility_menu.h"
-#include "tools/calculator.h"
-#include "tools/calendar.h"
 #include "tools/investment.h"
 
 namespace tools {
-void RunCalculator() {}
-void ShowCalendar() {}
 void RunInvestmentAnalysis() {}
 }  // namespace tools
 

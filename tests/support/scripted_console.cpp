@@ -2,6 +2,13 @@
 
 namespace testing_support {
 
+std::string FrameText(const platform::Frame& frame, int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= platform::ScreenWidth; ++c)
+    text.push_back(static_cast<char>(frame.Cells[row - 1][c - 1].Char));
+  return text;
+}
+
 void ScriptedConsole::Key(platform::KeyEvent key) { script_.push_back({true, key, {}}); }
 
 void ScriptedConsole::Checkpoint(const std::string& name) {
@@ -52,8 +59,9 @@ platform::KeyEvent ScriptedConsole::WaitKey(const platform::Frame& frame) {
   return key;
 }
 
-void ScriptedConsole::Sleep(const platform::Frame&, int milliseconds) {
+void ScriptedConsole::Sleep(const platform::Frame& frame, int milliseconds) {
   ++presents_;
+  if (RecordSleeps) sleeps_.push_back(Snapshot{frame, now_, milliseconds});
   now_ += milliseconds;
   slept_ += milliseconds;
 }

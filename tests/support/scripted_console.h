@@ -27,13 +27,18 @@ struct ToneRecord {
 struct Snapshot {
   platform::Frame Frame;
   long TimeMs = 0;
+  long DurationMs = 0;  // for the frames of pauses: how long the pause was
 };
+
+// The text of a frame from the column, for the length (1-based).
+std::string FrameText(const platform::Frame& frame, int column, int row, int length);
 
 class ScriptedConsole : public platform::Console {
  public:
   platform::VideoState Video;
   uint8_t StartAttr = 0x07;
   platform::DosDate Date{2026, 12, 22};
+  bool RecordSleeps = false;  // keep the frame shown at each pause
 
   // The script.
   void Key(platform::KeyEvent key);
@@ -44,6 +49,7 @@ class ScriptedConsole : public platform::Console {
   long SleptMs() const { return slept_; }
   int Presents() const { return presents_; }
   const std::vector<ToneRecord>& Tones() const { return tones_; }
+  const std::vector<Snapshot>& Sleeps() const { return sleeps_; }
   const Snapshot& At(const std::string& name) const;
   bool Has(const std::string& name) const { return snapshots_.count(name) != 0; }
   size_t KeysLeft() const;
@@ -69,6 +75,7 @@ class ScriptedConsole : public platform::Console {
   std::deque<Step> script_;
   std::map<std::string, Snapshot> snapshots_;
   std::vector<ToneRecord> tones_;
+  std::vector<Snapshot> sleeps_;
   long now_ = 0;
   long slept_ = 0;
   int presents_ = 0;

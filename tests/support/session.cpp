@@ -110,11 +110,7 @@ std::string Session::RowText(const std::string& checkpoint, int row) const {
 }
 
 std::string Session::Text(const std::string& checkpoint, int column, int row, int length) const {
-  const platform::Frame& frame = FrameAt(checkpoint);
-  std::string text;
-  for (int c = column; c < column + length && c <= platform::ScreenWidth; ++c)
-    text.push_back(static_cast<char>(frame.Cells[row - 1][c - 1].Char));
-  return text;
+  return FrameText(FrameAt(checkpoint), column, row, length);
 }
 
 uint8_t Session::Attr(const std::string& checkpoint, int column, int row) const {
