@@ -1,115 +1,263 @@
-// The terminal console: raw mode, the alternate screen, frames drawn on the terminal and keys
-// read from it. This first version redraws the whole frame and reads plain bytes as keys.
+// The terminal console: the frame on the real terminal through the renderer, keys through the
+// key decoder, waits in poll() on the terminal and the signal wake-up, the bell as the speaker.
+// Raw mode and the alternate screen begin only when the program first draws, waits or pauses,
+// so that a program that only writes a message and ends leaves the screen as it was.
 #include "platform/terminal_console.h"
 
 #include <poll.h>
-#include <termios.h>
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <string>
+#include <memory>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_guard.h"
+#include "platform/terminal_output.h"
 
 namespace platform {
 
 namespace {
 
+constexpr char SmallTerminalNotice[] =
+    "Brixley needs a terminal of at least 80 x 25; please enlarge this window.";
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// The terminal is gone (hang-up, closed): nothing can be shown or read any more.
+[[noreturn]] void EndWithoutTerminal() {
+  RestoreTerminal();
+  std::_Exit(1);
+}
+
 class TerminalConsole : public Console {
  public:
-  bool isTerminal = false;
-  bool rawMode = false;
-  bool alternate = false;
-  termios saved{};
+  bool IsTerminal = false;
+  TerminalCaps Caps;
+  std::unique_ptr<KeyDecoder> Decoder;
 
-  void WriteAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      done += static_cast<size_t>(n);
+  VideoState DetectVideo() override {
+    VideoState video;
+    video.Colour = Caps.Colours != ColourSupport::Monochrome;
+    video.Mode = video.Colour ? 3 : 7;
+    if (IsTerminal) {
+      ReadSize();
+      // A larger terminal shows the 80 x 25 screen in its corner: to the program it is 80 x 25.
+      video.Columns = columns_ < ScreenWidth ? columns_ : ScreenWidth;
+      video.Rows = rows_ < ScreenHeight ? rows_ : ScreenHeight;
     }
+    return video;
   }
 
-  void Enter() {
-    if (alternate || !isTerminal) return;
-    termios raw = saved;
-    cfmakeraw(&raw);
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) rawMode = true;
-    WriteAll("\x1b[?1049h");
-    alternate = true;
-  }
-
-  void Leave() {
-    if (alternate) WriteAll("\x1b[0m\x1b[?25h\x1b[?1049l");
-    alternate = false;
-    if (rawMode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    rawMode = false;
-  }
-
-  VideoState DetectVideo() override { return VideoState{}; }
   uint8_t AttributeAtStart() override { return 0x07; }
 
   void Present(const Frame& frame) override {
-    Enter();
-    if (!alternate) return;
-    std::string out = "\x1b[H";
-    for (int row = 0; row < ScreenHeight; ++row) {
-      out += "\x1b[" + std::to_string(row + 1) + ";1H";
-      for (int column = 0; column < ScreenWidth; ++column) {
-        uint8_t ch = frame.Cells[row][column].Char;
-        out += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : ' ';
-      }
-    }
-    out += "\x1b[" + std::to_string(frame.CursorRow) + ";" +
-           std::to_string(frame.CursorColumn) + "H";
-    WriteAll(out);
+    if (!IsTerminal) return;
+    Begin();
+    Show(frame);
   }
 
   bool PollKey(const Frame& frame, KeyEvent& key) override {
-    Present(frame);
-    if (!isTerminal) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return false;
-    key = ReadOne();
-    return true;
+    if (!IsTerminal) return false;
+    // Reading keys needs raw mode, but a test for a key does not switch screens on its own.
+    if (!EnterRawMode()) EndWithoutTerminal();
+    if (OnAlternateScreen()) Show(frame);
+    for (;;) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      int ready = poll(&in, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) EndWithoutTerminal();
+      if (ready == 0) break;
+      ReadInput();
+    }
+    for (;;) {
+      DecodeResult result = Decoder->Next(key);
+      if (result == DecodeResult::Pending) {
+        if (!pending_) {
+          pending_ = true;
+          pendingSince_ = NowMs();
+        }
+        if (NowMs() - pendingSince_ < KeyDecoder::WaitTimeMs) return false;
+        result = Decoder->NextAfterWait(key);
+      }
+      pending_ = false;
+      if (result != DecodeResult::Key) return false;
+      if (Buffered(key)) return true;
+    }
   }
 
   KeyEvent WaitKey(const Frame& frame) override {
-    Present(frame);
-    if (!isTerminal) {
-      CloseTerminalConsole(frame, false);
-      std::fprintf(stderr, "brixl: the reference needs a terminal\n");
+    if (!IsTerminal) {
+      RestoreTerminal();
+      std::fputs("brixl: the reference needs a terminal\n", stderr);
       std::exit(1);
     }
-    return ReadOne();
-  }
-
-  KeyEvent ReadOne() {
-    unsigned char c = 0;
-    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    Begin();
+    for (;;) {
+      Show(frame);
+      KeyEvent key;
+      DecodeResult result = Decoder->Next(key);
+      if (result == DecodeResult::Key) {
+        pending_ = false;
+        if (Buffered(key)) return key;
+        continue;
+      }
+      int timeout = -1;
+      if (result == DecodeResult::Pending) {
+        if (!pending_) {
+          pending_ = true;
+          pendingSince_ = NowMs();
+        }
+        long left = KeyDecoder::WaitTimeMs - (NowMs() - pendingSince_);
+        timeout = left > 0 ? static_cast<int>(left) : 0;
+      } else {
+        pending_ = false;
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+      int ready = poll(fds, 2, timeout);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) EndWithoutTerminal();
+      if (ready == 0) {
+        // The rest of a sequence did not come in time: a lone Esc is the Esc key.
+        pending_ = false;
+        if (Decoder->NextAfterWait(key) == DecodeResult::Key && Buffered(key)) return key;
+        continue;
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ReadInput();
+        pending_ = false;  // new bytes: the wait for the rest of a sequence starts again
+      }
     }
-    return KeyEvent{c, 0, 0};
   }
 
   void Sleep(const Frame& frame, int milliseconds) override {
-    Present(frame);
-    timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&t, &t) < 0 && errno == EINTR) {
+    if (IsTerminal) {
+      Begin();
+      Show(frame);
+    }
+    long deadline = NowMs() + milliseconds;
+    for (;;) {
+      long left = deadline - NowMs();
+      if (left <= 0) return;
+      pollfd wake{SignalWakeFd(), POLLIN, 0};
+      int ready = poll(&wake, 1, static_cast<int>(left));
+      if (ready < 0 && errno != EINTR) EndWithoutTerminal();
+      if (ready > 0) {
+        if (IsTerminal) {
+          Show(frame);  // a resize during the pause is drawn at once
+        } else {
+          TakeSignalWakeups();
+        }
+      }
     }
   }
-  void ToneOn(int) override { WriteAll("\a"); }
+
+  void ToneOn(int) override {
+    if (IsTerminal && !WriteToTerminal("\a", 1)) EndWithoutTerminal();
+  }
+
   void ToneOff() override {}
+
   DosDate Today() override {
     time_t now = time(nullptr);
     tm local{};
-    localtime_r(&now, &local);
+    if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) return DosDate{};
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
   }
+
+  // Forgets what the terminal shows: the next frame is drawn whole.
+  void Forget() { haveShown_ = false; }
+
+ private:
+  void Begin() {
+    if (!EnterRawMode() || !EnterAlternateScreen()) EndWithoutTerminal();
+  }
+
+  void ReadSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      columns_ = size.ws_col;
+      rows_ = size.ws_row;
+    } else {
+      columns_ = ScreenWidth;
+      rows_ = ScreenHeight;
+    }
+  }
+
+  void Write(const std::string& bytes) {
+    if (!bytes.empty() && !WriteToTerminal(bytes.data(), bytes.size())) EndWithoutTerminal();
+  }
+
+  // Takes the signals that arrived: a resize or a continue means the screen is drawn again.
+  void TakeSignals() {
+    TakeSignalWakeups();
+    if (TakeRedrawRequest() || !sizeKnown_) {
+      ReadSize();
+      sizeKnown_ = true;
+      haveShown_ = false;
+      noticeShown_ = false;
+    }
+  }
+
+  // Draws the frame; on a terminal too small for it, shows the notice and waits to be resized.
+  void Show(const Frame& frame) {
+    for (;;) {
+      TakeSignals();
+      if (columns_ >= ScreenWidth && rows_ >= ScreenHeight) break;
+      if (!noticeShown_) {
+        std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+        notice.append(SmallTerminalNotice, static_cast<size_t>(columns_) < sizeof SmallTerminalNotice - 1
+                                               ? static_cast<size_t>(columns_)
+                                               : sizeof SmallTerminalNotice - 1);
+        Write(notice);
+        noticeShown_ = true;
+        haveShown_ = false;
+      }
+      pollfd wake{SignalWakeFd(), POLLIN, 0};
+      if (poll(&wake, 1, -1) < 0 && errno != EINTR) EndWithoutTerminal();
+    }
+    Write(RenderFrame(haveShown_ ? &shown_ : nullptr, frame, Caps));
+    shown_ = frame;
+    haveShown_ = true;
+  }
+
+  void ReadInput() {
+    char bytes[4096];
+    for (;;) {
+      ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n > 0) {
+        Decoder->Push(std::string_view(bytes, static_cast<size_t>(n)));
+        return;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      EndWithoutTerminal();  // end of input or a read error: the terminal is gone
+    }
+  }
+
+  // The BIOS keeps the lock keys out of the keyboard buffer: they only change the shift state.
+  static bool Buffered(const KeyEvent& key) {
+    return !(key.Char == 0 && (key.Scan == 0x45 || key.Scan == 0x46));
+  }
+
+  Frame shown_;
+  bool haveShown_ = false;
+  bool sizeKnown_ = false;
+  bool noticeShown_ = false;
+  int columns_ = ScreenWidth;
+  int rows_ = ScreenHeight;
+  bool pending_ = false;
+  long pendingSince_ = 0;
 };
 
 TerminalConsole& Instance() {
@@ -117,31 +265,43 @@ TerminalConsole& Instance() {
   return console;
 }
 
+// The text of a frame's row as UTF-8, trailing blanks dropped.
+std::string RowText(const Frame& frame, int row) {
+  int length = ScreenWidth;
+  while (length > 0 && frame.Cells[row][length - 1].Char == ' ') --length;
+  std::string text;
+  for (int column = 0; column < length; ++column) AppendCp437Glyph(text, frame.Cells[row][column].Char);
+  return text;
+}
+
 }  // namespace
 
-bool OpenTerminalConsole(std::string&) {
+bool OpenTerminalConsole(std::string& error) {
   TerminalConsole& console = Instance();
-  console.isTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
-                       tcgetattr(STDIN_FILENO, &console.saved) == 0;
+  console.IsTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+  const char* term = std::getenv("TERM");
+  if (console.IsTerminal) console.Caps = DetectTerminalCaps(term, std::getenv("COLORTERM"));
+  console.Decoder = std::make_unique<KeyDecoder>(term);
+  if (!InstallTerminalGuard(console.IsTerminal, console.Caps.CursorStyle)) {
+    error = "cannot prepare the terminal";
+    return false;
+  }
   return true;
 }
 
 Console& TheTerminalConsole() { return Instance(); }
 
 void CloseTerminalConsole(const Frame& frame, bool keepMessage) {
-  TerminalConsole& console = Instance();
-  console.Leave();
+  RestoreTerminal();
+  Instance().Forget();
   if (!keepMessage) return;
-  int last = frame.CursorRow - (frame.CursorColumn == 1 ? 1 : 0);
-  std::string out;
-  for (int row = 0; row < last && row < ScreenHeight; ++row) {
-    std::string line;
-    for (int column = 0; column < ScreenWidth; ++column)
-      line += static_cast<char>(frame.Cells[row][column].Char);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-  }
-  console.WriteAll(out);
+  // The message is the text from the top row down to the cursor's row; a cursor standing in
+  // the first column has not begun its row.
+  int lastRow = frame.CursorRow - (frame.CursorColumn <= 1 ? 1 : 0);
+  if (lastRow > ScreenHeight) lastRow = ScreenHeight;
+  std::string text;
+  for (int row = 0; row < lastRow; ++row) text += RowText(frame, row) + "\n";
+  if (!text.empty() && !WriteToTerminal(text.data(), text.size())) std::_Exit(1);
 }
 
 }  // namespace platform

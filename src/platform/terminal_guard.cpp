@@ -1,0 +1,238 @@
+// The guard's state lives in static storage and volatile flags, so that the signal handlers can
+// restore the terminal with async-signal-safe calls only (write, tcsetattr, sigaction, raise).
+#include "platform/terminal_guard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace platform {
+
+namespace {
+
+volatile sig_atomic_t haveSavedModes = 0;
+volatile sig_atomic_t rawActive = 0;     // the terminal is in raw mode now
+volatile sig_atomic_t rawWanted = 0;     // ... and should be again after a stop
+volatile sig_atomic_t screenActive = 0;  // the alternate screen is shown now
+volatile sig_atomic_t screenWanted = 0;
+volatile sig_atomic_t redrawRequested = 0;
+termios savedModes;
+termios rawModes;
+int wakePipe[2] = {-1, -1};
+
+constexpr char EnterScreenBytes[] = "\x1b[?1049h";
+char leaveBytes[64];
+size_t leaveLength = 0;
+
+// An alternate stack, so that a crash by stack overflow can still restore the terminal.
+alignas(16) char signalStack[64 * 1024];
+
+constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
+                                      SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Async-signal-safe: write() until done or failed.
+bool WriteAll(const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&out, 1, 1000) <= 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Async-signal-safe: gives the terminal its modes and screen back, keeping what is wanted.
+void RestoreNow() {
+  int savedErrno = errno;
+  if (screenActive) {
+    screenActive = 0;
+    WriteAll(leaveBytes, leaveLength);
+  }
+  if (rawActive) {
+    rawActive = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+  }
+  errno = savedErrno;
+}
+
+// Async-signal-safe: raw mode and the alternate screen again after a continue.
+void ReenterWanted() {
+  int savedErrno = errno;
+  if (rawWanted && !rawActive && tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes) == 0)
+    rawActive = 1;
+  if (screenWanted && !screenActive) {
+    screenActive = 1;
+    WriteAll(EnterScreenBytes, sizeof EnterScreenBytes - 1);
+  }
+  errno = savedErrno;
+}
+
+void Wake() {
+  int savedErrno = errno;
+  if (wakePipe[1] >= 0) {
+    char byte = 'w';
+    // A full pipe already wakes the reader: a failed write loses nothing.
+    if (write(wakePipe[1], &byte, 1) < 0) errno = savedErrno;
+  }
+  errno = savedErrno;
+}
+
+// Installed with SA_RESETHAND: after the restore the signal is raised again and, on return,
+// takes its default action (ending the program, with a core dump where that is the default).
+void OnTerminatingSignal(int signalNumber) {
+  RestoreNow();
+  raise(signalNumber);
+}
+
+void OnStopSignal(int) {
+  RestoreNow();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGTSTP, &fallback, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // the program stops here until it is continued
+  struct sigaction again {};
+  again.sa_handler = OnStopSignal;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &again, nullptr);
+  ReenterWanted();
+  redrawRequested = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  ReenterWanted();
+  redrawRequested = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  redrawRequested = 1;
+  Wake();
+}
+
+void RestoreAtExit() { RestoreTerminal(); }
+
+void OnTerminate() {
+  RestoreTerminal();
+  std::abort();
+}
+
+bool Handle(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  return sigaction(signalNumber, &action, nullptr) == 0;
+}
+
+void Append(const char* text) {
+  size_t length = std::strlen(text);
+  std::memcpy(leaveBytes + leaveLength, text, length);
+  leaveLength += length;
+}
+
+}  // namespace
+
+bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle) {
+  leaveLength = 0;
+  Append("\x1b[0m");
+  if (restoreCursorStyle) Append("\x1b[0 q");
+  Append("\x1b[?25h\x1b[?1049l");
+
+  if (isTerminal && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
+    rawModes = savedModes;
+    rawModes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                               ICRNL | IXON | IXOFF);
+    rawModes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    rawModes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    rawModes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    rawModes.c_cflag |= CS8;
+    rawModes.c_cc[VMIN] = 1;
+    rawModes.c_cc[VTIME] = 0;
+    haveSavedModes = 1;
+  }
+
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+
+  stack_t stack{};
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
+  if (sigaltstack(&stack, nullptr) != 0) return false;
+  for (int signalNumber : TerminatingSignals)
+    if (!Handle(signalNumber, OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
+  if (!Handle(SIGTSTP, OnStopSignal, SA_RESTART) || !Handle(SIGCONT, OnContinue, SA_RESTART) ||
+      !Handle(SIGWINCH, OnResize, SA_RESTART))
+    return false;
+  static bool hooked = false;
+  if (!hooked) {
+    if (std::atexit(RestoreAtExit) != 0) return false;
+    std::set_terminate(OnTerminate);
+    hooked = true;
+  }
+  return true;
+}
+
+bool EnterRawMode() {
+  if (!haveSavedModes) return false;
+  rawWanted = 1;
+  if (rawActive) return true;
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes) != 0) return false;
+  rawActive = 1;
+  return true;
+}
+
+bool InRawMode() { return rawActive != 0; }
+
+bool EnterAlternateScreen() {
+  screenWanted = 1;
+  if (screenActive) return true;
+  screenActive = 1;
+  return WriteAll(EnterScreenBytes, sizeof EnterScreenBytes - 1);
+}
+
+bool OnAlternateScreen() { return screenActive != 0; }
+
+void RestoreTerminal() {
+  rawWanted = 0;
+  screenWanted = 0;
+  RestoreNow();
+}
+
+int SignalWakeFd() { return wakePipe[0]; }
+
+void TakeSignalWakeups() {
+  char bytes[64];
+  while (wakePipe[0] >= 0 && read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool TakeRedrawRequest() {
+  if (!redrawRequested) return false;
+  redrawRequested = 0;
+  return true;
+}
+
+bool WriteToTerminal(const char* bytes, unsigned long length) { return WriteAll(bytes, length); }
+
+}  // namespace platform

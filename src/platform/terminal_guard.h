@@ -1,0 +1,35 @@
+// The terminal guard: puts the terminal into raw mode and the alternate screen, and gives it back
+// as it was on every way out (a normal end, an exit, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash,
+// std::terminate, a stop by SIGTSTP). It also turns the signals the console waits on (SIGWINCH,
+// SIGCONT) into a readable file descriptor, so that a wait in poll() wakes up for them.
+#pragma once
+
+namespace platform {
+
+// Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
+// the signal handlers, the exit hook and the terminate handler. false when a system call fails.
+bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle);
+
+// Raw mode: every byte as typed, no echo, no signals from keys (Ctrl-C is a character), no
+// output processing. false when the terminal refuses.
+bool EnterRawMode();
+bool InRawMode();
+// The alternate screen (the screen the user's shell shows is kept aside meanwhile).
+bool EnterAlternateScreen();
+bool OnAlternateScreen();
+
+// Back to the normal screen with default attributes and a visible cursor of the usual shape,
+// and the saved modes. Safe to call more than once.
+void RestoreTerminal();
+
+// Becomes readable when a signal for the console arrived; drain it with TakeSignalWakeups.
+int SignalWakeFd();
+void TakeSignalWakeups();
+// True once after each resize (SIGWINCH) and after each continue from a stop (SIGCONT): the
+// whole screen must be drawn again.
+bool TakeRedrawRequest();
+
+// Writes all bytes to standard output; false when the terminal is gone.
+bool WriteToTerminal(const char* bytes, unsigned long length);
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+// The renderer: attribute looks, SGR changes, cursor movement and the walk over changed cells.
+#include "platform/terminal_output.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// What an attribute looks like on the terminal: the flags and the two colour parameters
+// ("" when the colour is the terminal's default, as in monochrome).
+struct Look {
+  bool Bold = false;
+  bool Blink = false;
+  bool Reverse = false;
+  char Fg[20] = "";
+  char Bg[20] = "";
+};
+
+bool SameText(const char* a, const char* b) {
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+void SetColour(char (&param)[20], bool foreground, int pcColour, ColourSupport colours) {
+  switch (colours) {
+    case ColourSupport::TrueColour: {
+      Rgb c = VgaPalette[pcColour];
+      std::snprintf(param, sizeof param, "%d;2;%d;%d;%d", foreground ? 38 : 48, c.R, c.G, c.B);
+      break;
+    }
+    case ColourSupport::Palette256:
+      std::snprintf(param, sizeof param, "%d;5;%d", foreground ? 38 : 48,
+                    Nearest256(VgaPalette[pcColour]));
+      break;
+    case ColourSupport::Ansi16:
+      std::snprintf(param, sizeof param, "%d",
+                    (pcColour >= 8 ? 90 : (foreground ? 30 : 40)) + AnsiOfPc(pcColour));
+      break;
+    case ColourSupport::Ansi8:
+      std::snprintf(param, sizeof param, "%d", (foreground ? 30 : 40) + AnsiOfPc(pcColour));
+      break;
+    case ColourSupport::Monochrome:
+      param[0] = '\0';
+      break;
+  }
+}
+
+Look LookOf(uint8_t attr, const TerminalCaps& caps) {
+  Look look;
+  int foreground = attr & 0x0F;
+  int background = (attr >> 4) & 0x07;
+  look.Blink = (attr & 0x80) != 0;
+  switch (caps.Colours) {
+    case ColourSupport::Monochrome:
+      look.Bold = (foreground & 0x08) != 0;
+      look.Reverse = background != 0;
+      break;
+    case ColourSupport::Ansi8:
+      look.Bold = (foreground & 0x08) != 0;
+      SetColour(look.Fg, true, foreground & 0x07, caps.Colours);
+      SetColour(look.Bg, false, background, caps.Colours);
+      break;
+    default:
+      SetColour(look.Fg, true, foreground, caps.Colours);
+      SetColour(look.Bg, false, background, caps.Colours);
+      break;
+  }
+  return look;
+}
+
+void AddParam(std::string& params, const char* param) {
+  if (!*param) return;
+  if (!params.empty()) params += ';';
+  params += param;
+}
+
+// The parameters that change the terminal from `from` (nullptr: unknown) to `to`.
+std::string SgrChange(const Look* from, const Look& to) {
+  std::string params;
+  bool reset = !from || (from->Bold && !to.Bold) || (from->Blink && !to.Blink) ||
+               (from->Reverse && !to.Reverse) || (*from->Fg && !*to.Fg) || (*from->Bg && !*to.Bg);
+  if (reset) params = "0";
+  if (to.Bold && (reset || !from->Bold)) AddParam(params, "1");
+  if (to.Blink && (reset || !from->Blink)) AddParam(params, "5");
+  if (to.Reverse && (reset || !from->Reverse)) AddParam(params, "7");
+  if (reset || !SameText(from->Fg, to.Fg)) AddParam(params, to.Fg);
+  if (reset || !SameText(from->Bg, to.Bg)) AddParam(params, to.Bg);
+  return params;
+}
+
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int length = std::snprintf(digits, sizeof digits, "%d", n);
+  out.append(digits, static_cast<size_t>(length));
+}
+
+// Writes cells of one frame, keeping track of where the terminal's cursor stands and which
+// attribute it writes in.
+struct CellWriter {
+  CellWriter(std::string& out, const Frame& next, const TerminalCaps& caps)
+      : Out(out), Next(next), Caps(caps) {}
+
+  std::string& Out;
+  const Frame& Next;
+  const TerminalCaps& Caps;
+  int Row = -1;  // 0-based position of the terminal's cursor; -1 unknown
+  int Column = -1;
+  bool HaveAttr = false;
+  uint8_t Attr = 0;
+  Look CurrentLook;
+
+  void MoveTo(int row, int column) {
+    if (row == Row && column == Column) return;
+    if (row == Row && Column >= 0 && column > Column) {
+      int gap = column - Column;
+      // A short gap in the same attribute costs less rewritten than jumped over.
+      bool rewrite = gap <= 3 && HaveAttr;
+      for (int c = Column; rewrite && c < column; ++c) rewrite = Next.Cells[row][c].Attr == Attr;
+      if (rewrite) {
+        for (int c = Column; c < column; ++c) AppendCp437Glyph(Out, Next.Cells[row][c].Char);
+      } else {
+        Out += "\x1b[";
+        if (gap > 1) AppendNumber(Out, gap);
+        Out += 'C';
+      }
+    } else {
+      Out += "\x1b[";
+      AppendNumber(Out, row + 1);
+      if (column > 0) {
+        Out += ';';
+        AppendNumber(Out, column + 1);
+      }
+      Out += 'H';
+    }
+    Row = row;
+    Column = column;
+  }
+
+  void SetAttr(uint8_t attr) {
+    if (HaveAttr && attr == Attr) return;
+    Look look = LookOf(attr, Caps);
+    std::string params = SgrChange(HaveAttr ? &CurrentLook : nullptr, look);
+    if (!params.empty()) {
+      Out += "\x1b[";
+      Out += params;
+      Out += 'm';
+    }
+    HaveAttr = true;
+    Attr = attr;
+    CurrentLook = look;
+  }
+
+  void Put(int row, int column) {
+    MoveTo(row, column);
+    const Cell& cell = Next.Cells[row][column];
+    SetAttr(cell.Attr);
+    AppendCp437Glyph(Out, cell.Char);
+    ++Column;
+    // After the last column the terminal's cursor waits to wrap; its position is not to be
+    // relied on.
+    if (Column >= ScreenWidth) Row = Column = -1;
+  }
+};
+
+int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+// DECSCUSR: a blinking underline as the PC's cursor, a blinking block for a tall one.
+void AppendCursorStyle(std::string& out, CursorShape shape) {
+  bool block = shape.Start <= shape.End && shape.End - shape.Start >= 3;
+  out += block ? "\x1b[1 q" : "\x1b[3 q";
+}
+
+}  // namespace
+
+ColourSupport ColourSupportFor(int terminfoColours, std::string_view colorterm) {
+  if (colorterm == "truecolor" || colorterm == "24bit") return ColourSupport::TrueColour;
+  if (terminfoColours >= 256) return ColourSupport::Palette256;
+  if (terminfoColours >= 16) return ColourSupport::Ansi16;
+  if (terminfoColours >= 8) return ColourSupport::Ansi8;
+  return ColourSupport::Monochrome;
+}
+
+std::string AttributeSgr(uint8_t attr, const TerminalCaps& caps) {
+  return SgrChange(nullptr, LookOf(attr, caps));
+}
+
+std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalCaps& caps) {
+  std::string out;
+  out.reserve(shown ? 256 : 16384);
+  CellWriter writer{out, next, caps};
+  if (!shown) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    writer.Row = writer.Column = 0;
+  }
+  bool wrote = false;
+  for (int row = 0; row < ScreenHeight; ++row) {
+    for (int column = 0; column < ScreenWidth; ++column) {
+      if (shown && shown->Cells[row][column] == next.Cells[row][column]) continue;
+      writer.Put(row, column);
+      wrote = true;
+    }
+  }
+
+  int cursorRow = Clamp(next.CursorRow, 1, ScreenHeight) - 1;
+  int cursorColumn = Clamp(next.CursorColumn, 1, ScreenWidth) - 1;
+  if (!shown || wrote || shown->CursorRow != next.CursorRow ||
+      shown->CursorColumn != next.CursorColumn)
+    writer.MoveTo(cursorRow, cursorColumn);
+  bool hidden = next.Cursor.Hidden();
+  if (!shown || shown->Cursor.Hidden() != hidden) out += hidden ? "\x1b[?25l" : "\x1b[?25h";
+  if (caps.CursorStyle && !hidden && (!shown || shown->Cursor != next.Cursor))
+    AppendCursorStyle(out, next.Cursor);
+  return out;
+}
+
+}  // namespace platform
