@@ -144,13 +144,16 @@ bool Translate(const TermKeyKey& in, KeyEvent& key) {
     case TERMKEY_TYPE_UNICODE:
       return FromCodePoint(in.code.codepoint, in.modifiers, key);
     case TERMKEY_TYPE_FUNCTION: {
+      // Terminfo names the shifted function keys as F13 and up, twelve to each set of shift
+      // keys held, in xterm's order.
+      constexpr uint8_t setShift[] = {0, shift::Shift, shift::Ctrl, shift::Ctrl | shift::Shift,
+                                      shift::Alt, shift::Alt | shift::Shift};
       int number = in.code.number;
-      uint8_t scan = number >= 1 && number <= 10 ? static_cast<uint8_t>(58 + number)
-                     : number == 11              ? 0x85
-                     : number == 12              ? 0x86
-                                                 : 0;
-      if (scan == 0) return false;
-      key = KeyEvent{0, scan, ShiftOf(in.modifiers)};
+      if (number < 1 || number > 72) return false;
+      int base = (number - 1) % 12 + 1;
+      uint8_t scan = base <= 10 ? static_cast<uint8_t>(58 + base) : (base == 11 ? 0x85 : 0x86);
+      key = KeyEvent{0, scan,
+                     static_cast<uint8_t>(ShiftOf(in.modifiers) | setShift[(number - 1) / 12])};
       return true;
     }
     case TERMKEY_TYPE_KEYSYM:

@@ -1,0 +1,276 @@
+// The renderer: what it writes is fed into an emulated terminal (libvterm), and what that
+// terminal then shows is compared with the frame; the byte counts of small changes are checked
+// on the strings themselves.
+#include "platform/terminal_output.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+using platform::ColourSupport;
+using platform::Frame;
+using platform::RenderFrame;
+using platform::Rgb;
+using platform::TerminalCaps;
+
+// An 80 x 25 terminal emulated by libvterm: bytes in, cells, cursor and modes out.
+class EmulatedTerminal {
+ public:
+  EmulatedTerminal() {
+    vt_ = vterm_new(platform::ScreenHeight, platform::ScreenWidth);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = &EmulatedTerminal::SetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~EmulatedTerminal() { vterm_free(vt_); }
+
+  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+  VTermScreenCell CellAt(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+  Rgb RgbOf(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+  }
+  VTermPos Cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+  bool CursorVisible = true;
+  int CursorShape = 0;
+  bool CursorBlink = false;
+
+ private:
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<EmulatedTerminal*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->CursorVisible = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->CursorShape = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->CursorBlink = value->boolean;
+    return 1;
+  }
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+};
+
+Frame FilledFrame(uint8_t ch, uint8_t attr) {
+  Frame frame;
+  for (auto& row : frame.Cells)
+    for (auto& cell : row) cell = platform::Cell{ch, attr};
+  return frame;
+}
+
+// Every cell the emulated terminal shows has the frame's glyph and the look its attribute asks
+// for under the given colour support; the cursor stands where the frame has it.
+void ExpectTerminalShows(const EmulatedTerminal& term, const Frame& frame, ColourSupport colours) {
+  for (int row = 0; row < platform::ScreenHeight; ++row) {
+    for (int column = 0; column < platform::ScreenWidth; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1));
+      const platform::Cell& want = frame.Cells[row][column];
+      VTermScreenCell got = term.CellAt(row, column);
+      ASSERT_EQ(got.chars[0], static_cast<uint32_t>(platform::Cp437ToUnicode[want.Char]));
+      int fg = want.Attr & 0x0F, bg = (want.Attr >> 4) & 7;
+      ASSERT_EQ(got.attrs.blink != 0, (want.Attr & 0x80) != 0);
+      switch (colours) {
+        case ColourSupport::TrueColour:
+          ASSERT_EQ(term.RgbOf(got.fg), platform::VgaPalette[fg]);
+          ASSERT_EQ(term.RgbOf(got.bg), platform::VgaPalette[bg]);
+          break;
+        case ColourSupport::Palette256:
+          ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
+          ASSERT_EQ(got.fg.indexed.idx, platform::Nearest256(platform::VgaPalette[fg]));
+          ASSERT_EQ(got.bg.indexed.idx, platform::Nearest256(platform::VgaPalette[bg]));
+          break;
+        case ColourSupport::Ansi16:
+          ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
+          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiOfPc(fg) + (fg & 8));
+          ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
+          ASSERT_FALSE(got.attrs.bold);
+          break;
+        case ColourSupport::Ansi8:
+          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiOfPc(fg));
+          ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
+          ASSERT_EQ(got.attrs.bold != 0, (fg & 8) != 0);
+          break;
+        case ColourSupport::Monochrome:
+          ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
+          ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
+          ASSERT_EQ(got.attrs.bold != 0, (fg & 8) != 0);
+          ASSERT_EQ(got.attrs.reverse != 0, bg != 0);
+          break;
+      }
+    }
+  }
+  VTermPos cursor = term.Cursor();
+  EXPECT_EQ(cursor.row + 1, frame.CursorRow);
+  EXPECT_EQ(cursor.col + 1, frame.CursorColumn);
+  EXPECT_EQ(term.CursorVisible, !frame.Cursor.Hidden());
+}
+
+constexpr ColourSupport AllColourSupports[] = {ColourSupport::TrueColour, ColourSupport::Palette256,
+                                               ColourSupport::Ansi16, ColourSupport::Ansi8,
+                                               ColourSupport::Monochrome};
+
+TEST(Renderer, ASequenceOfChangedFramesLeavesTheTerminalShowingTheLastOneInEveryColourSupport) {
+  for (ColourSupport colours : AllColourSupports) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    TerminalCaps caps{colours, true};
+    EmulatedTerminal term;
+    std::mt19937 random(1234);
+    Frame frame = FilledFrame(' ', 0x07);
+    term.Feed(RenderFrame(nullptr, frame, caps));
+    ExpectTerminalShows(term, frame, colours);
+    for (int step = 0; step < 40; ++step) {
+      Frame next = frame;
+      int changes = step % 5 == 0 ? 2000 : static_cast<int>(random() % 30);
+      for (int i = 0; i < changes; ++i) {
+        auto& cell = next.Cells[random() % platform::ScreenHeight][random() % platform::ScreenWidth];
+        cell = platform::Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+      }
+      next.CursorColumn = 1 + static_cast<int>(random() % platform::ScreenWidth);
+      next.CursorRow = 1 + static_cast<int>(random() % platform::ScreenHeight);
+      next.Cursor.Start = step % 3 == 0 ? 0x20 : 6;
+      term.Feed(RenderFrame(&frame, next, caps));
+      ExpectTerminalShows(term, next, colours);
+      if (HasFatalFailure()) return;
+      frame = next;
+    }
+  }
+}
+
+TEST(Renderer, OneChangedCellWritesOnlyThatCellAndTheCursorsWayBack) {
+  TerminalCaps caps{ColourSupport::Ansi16, true};
+  Frame before = FilledFrame(' ', 0x1E);
+  Frame after = before;
+  after.Cells[4][9] = platform::Cell{'X', 0x1E};
+  EXPECT_EQ(RenderFrame(&before, after, caps), "\x1b[5;10H\x1b[0;93;44mX\x1b[1H");
+}
+
+TEST(Renderer, OneChangedCellInTwentyFourBitColourStaysWithinAFewDozenBytes) {
+  TerminalCaps caps{ColourSupport::TrueColour, true};
+  Frame before = FilledFrame(0xB1, 0x1E);
+  before.CursorColumn = 40;
+  before.CursorRow = 12;
+  Frame after = before;
+  after.Cells[20][70] = platform::Cell{0xDB, 0x4F};
+  std::string bytes = RenderFrame(&before, after, caps);
+  EXPECT_LE(bytes.size(), 60u);
+  EmulatedTerminal term;
+  term.Feed(RenderFrame(nullptr, before, caps));
+  term.Feed(bytes);
+  ExpectTerminalShows(term, after, ColourSupport::TrueColour);
+}
+
+TEST(Renderer, AnUnchangedFrameWritesNothing) {
+  TerminalCaps caps{ColourSupport::Ansi16, true};
+  Frame frame = FilledFrame('a', 0x17);
+  EXPECT_EQ(RenderFrame(&frame, frame, caps), "");
+}
+
+TEST(Renderer, AttributesAreWrittenOncePerRunOfEqualAttributes) {
+  TerminalCaps caps{ColourSupport::Ansi16, true};
+  Frame frame = FilledFrame('x', 0x07);
+  for (int column = 20; column < 40; ++column) frame.Cells[0][column].Attr = 0x4F;
+  for (int column = 0; column < 80; ++column) frame.Cells[24][column].Attr = 0x70;
+  std::string bytes = RenderFrame(nullptr, frame, caps);
+  // The clear's reset, then runs 07, 4F, 07 (row 1 on to row 24), 70.
+  size_t sgr = 0;
+  for (size_t at = bytes.find('m'); at != std::string::npos; at = bytes.find('m', at + 1)) ++sgr;
+  EXPECT_EQ(sgr, 5u);
+}
+
+TEST(Renderer, ColourSupportFollowsColortermAndTheTerminfoColourCount) {
+  struct Case {
+    int Colours;
+    const char* Colorterm;
+    ColourSupport Expected;
+  };
+  constexpr Case cases[] = {
+      {256, "truecolor", ColourSupport::TrueColour}, {8, "24bit", ColourSupport::TrueColour},
+      {256, "", ColourSupport::Palette256},          {256, "yes", ColourSupport::Palette256},
+      {88, "", ColourSupport::Ansi16},               {16, "", ColourSupport::Ansi16},
+      {8, "", ColourSupport::Ansi8},                 {2, "", ColourSupport::Monochrome},
+      {-1, "", ColourSupport::Monochrome},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::ColourSupportFor(c.Colours, c.Colorterm), c.Expected)
+        << c.Colours << " " << c.Colorterm;
+}
+
+TEST(Renderer, YellowOnBlueInEachColourSupport) {
+  struct Case {
+    ColourSupport Colours;
+    const char* Sgr;
+  };
+  constexpr Case cases[] = {
+      {ColourSupport::TrueColour, "0;38;2;255;255;85;48;2;0;0;170"},
+      {ColourSupport::Palette256, "0;38;5;227;48;5;19"},
+      {ColourSupport::Ansi16, "0;93;44"},
+      {ColourSupport::Ansi8, "0;1;33;44"},
+      {ColourSupport::Monochrome, "0;1;7"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::AttributeSgr(0x1E, TerminalCaps{c.Colours, true}), c.Sgr);
+}
+
+TEST(Renderer, BrownIsTheVgaBrownNotDarkYellow) {
+  EXPECT_EQ(platform::AttributeSgr(0x06, TerminalCaps{ColourSupport::TrueColour, true}),
+            "0;38;2;170;85;0;48;2;0;0;0");
+}
+
+TEST(Renderer, MonochromeShowsBrightAsBoldABackgroundAsReverseAndBlinkAsBlink) {
+  struct Case {
+    uint8_t Attr;
+    const char* Sgr;
+  };
+  constexpr Case cases[] = {
+      {0x07, "0"}, {0x0F, "0;1"}, {0x70, "0;7"}, {0x87, "0;5"}, {0x1E, "0;1;7"}, {0xF0, "0;5;7"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::AttributeSgr(c.Attr, TerminalCaps{ColourSupport::Monochrome, true}), c.Sgr)
+        << static_cast<int>(c.Attr);
+}
+
+TEST(Renderer, TheCursorShapeFollowsTheFrameWhereTheTerminalTakesIt) {
+  EmulatedTerminal term;
+  TerminalCaps caps{ColourSupport::Ansi16, true};
+  Frame frame = FilledFrame(' ', 0x07);
+  term.Feed(RenderFrame(nullptr, frame, caps));
+  EXPECT_TRUE(term.CursorVisible);
+  EXPECT_EQ(term.CursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+
+  Frame hidden = frame;
+  hidden.Cursor.Start = 0x20;
+  term.Feed(RenderFrame(&frame, hidden, caps));
+  EXPECT_FALSE(term.CursorVisible);
+
+  Frame block = frame;
+  block.Cursor = platform::CursorShape{0, 7};
+  term.Feed(RenderFrame(&hidden, block, caps));
+  EXPECT_TRUE(term.CursorVisible);
+  EXPECT_EQ(term.CursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+
+  std::string withoutStyle = RenderFrame(nullptr, block, TerminalCaps{ColourSupport::Ansi16, false});
+  EXPECT_EQ(withoutStyle.find(" q"), std::string::npos);
+}
+
+TEST(Renderer, NearestOf256ColoursPicksTheCubeOrTheGreys) {
+  EXPECT_EQ(platform::Nearest256(Rgb{0x00, 0x00, 0xAA}), 19);   // cube 0,0,175
+  EXPECT_EQ(platform::Nearest256(Rgb{0xFF, 0xFF, 0x55}), 227);  // cube 255,255,95
+  EXPECT_EQ(platform::Nearest256(Rgb{0x55, 0x55, 0x55}), 240);  // grey 88
+  EXPECT_EQ(platform::Nearest256(Rgb{0xAA, 0xAA, 0xAA}), 248);  // grey 168
+}
+
+}  // namespace
