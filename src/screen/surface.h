@@ -22,6 +22,10 @@ struct KitState {
   platform::KeyEvent Peeked;
   platform::VideoState Video;
   bool BreakPending = false;
+  // The menu and pick-list kits' setting and results (menu_choose.h, pick_list.h).
+  int MenuLastCommand = 0;
+  int PickSearchMode = 0;
+  int PickLastCommand = 0;
 };
 
 KitState& Kit();
