@@ -5,5 +5,7 @@
 namespace prefs {
 
 void RunUtilityMenu();
+// The utility's screen after a dialog.
+void RedrawUtilityScreen();
 
 }  // namespace prefs

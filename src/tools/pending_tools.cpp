@@ -1,12 +1,8 @@
 // Not yet built: the business tools and the utility menu return at once until their own files
 // replace these definitions.
-#include "prefs/utility_menu.h"
 #include "tools/investment.h"
 
 namespace tools {
 void RunInvestmentAnalysis() {}
 }  // namespace tools
 
-namespace prefs {
-void RunUtilityMenu() {}
-}  // namespace prefs

@@ -1,0 +1,91 @@
+#include "prefs/utility_menu.h"
+
+#include "prefs/dialogs.h"
+#include "screen/key_commands.h"
+#include "screen/kit_constants.h"
+#include "screen/menu.h"
+#include "screen/text_output.h"
+#include "screen/window.h"
+#include "shell/program_image.h"
+#include "shell/settings.h"
+
+namespace prefs {
+
+namespace {
+
+struct UtilityItem {
+  const char* Text;
+  int Position;
+  int Select;
+  uint32_t Key;
+  const char* Help;
+  void (*Dialog)();
+};
+
+constexpr UtilityItem UtilityItems[] = {
+    {"Help", 4, 1, 1, "General help information", ShowUtilityHelp},
+    {"Color", 14, 1, 2, "Set background and forground color", ChooseColours},
+    {"hot Key", 26, 5, 3, "Select hot key for activating Brixley", ChooseHotKey},
+    {"Explosion speed", 41, 1, 4, "Sets speed of exploding boxs", ChooseExplodeRate},
+    {"Scroll speed", 63, 1, 5, "Sets scroll speed of arrows", ChooseScrollRate},
+};
+
+void UserColours() {
+  screen::SetForeground(shell::Image().Settings.TextColor);
+  screen::SetBackground(shell::Image().Settings.BackColor);
+}
+
+screen::Menu BuildUtilityMenu() {
+  screen::Menu menu = screen::MenuCreate({}, nullptr);
+  screen::MenuBeginLevel(menu, 1, 2, 1, screen::MenuOrientation::Horizontal,
+                         screen::SingleLineFrame, screen::UtilityMenuColors, "");
+  screen::MenuSetEffects(menu, true, false, false);
+  screen::MenuSetWidth(menu, 80);
+  for (const UtilityItem& item : UtilityItems)
+    screen::MenuAddItem(menu, item.Text, item.Position, item.Select, item.Key, item.Help);
+  screen::MenuEndLevel(menu);
+  screen::MenuResetSelection(menu);
+  screen::MenuSetExplodeDelay(menu, shell::Image().Settings.ExplodeRate);
+  return menu;
+}
+
+}  // namespace
+
+void RedrawUtilityScreen() {
+  screen::SetWindow(1, 25, 80, 25);
+  screen::SetForeground(shell::Image().Settings.TextColor);
+  screen::SetBackground(7);
+  screen::ClearWindow();
+  screen::SetWindow(1, 1, 80, 24);
+  UserColours();
+  screen::ClearWindow();
+  screen::MoveCursor(2, 16);
+  screen::WriteLine("                          Utility  Selection  Menu");
+}
+
+void RunUtilityMenu() {
+  screen::ClearWindow();
+  screen::SetWindow(1, 25, 80, 25);
+  screen::SetForeground(0);
+  screen::SetBackground(7);
+  screen::ClearWindow();
+  screen::WriteText("         Brixley Utility");
+  screen::SetWindow(1, 1, 80, 24);
+  UserColours();
+  screen::ClearWindow();
+  screen::Menu menu = BuildUtilityMenu();
+  do {
+    int selectKey = 0;
+    uint32_t key = screen::MenuChoose(menu, selectKey);
+    screen::MenuErase(menu, false);
+    if (screen::MenuLastCommand() != screen::CmdSelect) continue;
+    for (const UtilityItem& item : UtilityItems)
+      if (item.Key == key) item.Dialog();
+    RedrawUtilityScreen();
+  } while (screen::MenuLastCommand() != screen::CmdQuit);
+  screen::MenuDispose(menu);
+  shell::SaveSettings();
+  screen::ClearWindow();
+}
+
+}  // namespace prefs

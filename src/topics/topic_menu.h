@@ -1,0 +1,11 @@
+// The topic menu built with the menu kit from the tree table.
+#pragma once
+
+#include "screen/menu.h"
+
+namespace topics {
+
+// A fresh topic menu whose first item is current on every level; the caller disposes of it.
+screen::Menu BuildTopicMenu();
+
+}  // namespace topics
