@@ -1,0 +1,225 @@
+#include "platform/screen_mirror.h"
+
+#include <vterm.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto* mirror = static_cast<ScreenMirror*>(user);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE: mirror->CursorVisible = value->boolean; break;
+    case VTERM_PROP_CURSORBLINK: mirror->CursorBlink = value->boolean; break;
+    case VTERM_PROP_CURSORSHAPE: mirror->CursorShape = value->number; break;
+    default: break;
+  }
+  return 1;
+}
+
+const VTermScreenCallbacks MirrorCallbacks = {
+    nullptr, nullptr, nullptr, SetTermProp, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Replies to the shell's queries are the real terminal's to give: the mirror's are dropped.
+void DropOutput(const char*, size_t, void*) {}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The pen of a cell, or of the shell's current writing: what SGR needs.
+struct Pen {
+  bool Bold = false, Italic = false, Blink = false, Reverse = false, Strike = false;
+  int Underline = 0;
+  VTermColor Fg{}, Bg{};
+};
+
+bool SameColour(const VTermColor& a, const VTermColor& b) {
+  if (a.type != b.type) return false;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&a) || VTERM_COLOR_IS_DEFAULT_BG(&a)) return true;
+  if (VTERM_COLOR_IS_RGB(&a))
+    return a.rgb.red == b.rgb.red && a.rgb.green == b.rgb.green && a.rgb.blue == b.rgb.blue;
+  return a.indexed.idx == b.indexed.idx;
+}
+
+bool SamePen(const Pen& a, const Pen& b) {
+  return a.Bold == b.Bold && a.Italic == b.Italic && a.Blink == b.Blink &&
+         a.Reverse == b.Reverse && a.Strike == b.Strike && a.Underline == b.Underline &&
+         SameColour(a.Fg, b.Fg) && SameColour(a.Bg, b.Bg);
+}
+
+void AppendColour(std::string& sgr, const VTermColor& colour, bool foreground) {
+  char text[32];
+  if ((foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) ||
+      (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour))) {
+    return;  // 0 in the SGR already gave the defaults
+  }
+  if (VTERM_COLOR_IS_RGB(&colour)) {
+    std::snprintf(text, sizeof text, ";%d;2;%d;%d;%d", foreground ? 38 : 48, colour.rgb.red,
+                  colour.rgb.green, colour.rgb.blue);
+  } else {
+    int index = colour.indexed.idx;
+    // The first sixteen in their ANSI forms, so the terminal's own palette shows them as before.
+    if (index < 8)
+      std::snprintf(text, sizeof text, ";%d", (foreground ? 30 : 40) + index);
+    else if (index < 16)
+      std::snprintf(text, sizeof text, ";%d", (foreground ? 90 : 100) + index - 8);
+    else
+      std::snprintf(text, sizeof text, ";%d;5;%d", foreground ? 38 : 48, index);
+  }
+  sgr += text;
+}
+
+std::string PenSgr(const Pen& pen) {
+  std::string sgr = "\x1b[0";
+  if (pen.Bold) sgr += ";1";
+  if (pen.Italic) sgr += ";3";
+  if (pen.Underline == VTERM_UNDERLINE_DOUBLE) sgr += ";21";
+  else if (pen.Underline) sgr += ";4";
+  if (pen.Blink) sgr += ";5";
+  if (pen.Reverse) sgr += ";7";
+  if (pen.Strike) sgr += ";9";
+  AppendColour(sgr, pen.Fg, true);
+  AppendColour(sgr, pen.Bg, false);
+  return sgr + "m";
+}
+
+Pen PenOfCell(const VTermScreenCell& cell) {
+  Pen pen;
+  pen.Bold = cell.attrs.bold;
+  pen.Italic = cell.attrs.italic;
+  pen.Blink = cell.attrs.blink;
+  pen.Reverse = cell.attrs.reverse;
+  pen.Strike = cell.attrs.strike;
+  pen.Underline = cell.attrs.underline;
+  pen.Fg = cell.fg;
+  pen.Bg = cell.bg;
+  return pen;
+}
+
+Pen CurrentPen(VTermState* state) {
+  Pen pen;
+  VTermValue value;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value)) pen.Bold = value.boolean;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_ITALIC, &value)) pen.Italic = value.boolean;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &value)) pen.Blink = value.boolean;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value)) pen.Reverse = value.boolean;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_STRIKE, &value)) pen.Strike = value.boolean;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &value)) pen.Underline = value.number;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value)) pen.Fg = value.color;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value)) pen.Bg = value.color;
+  return pen;
+}
+
+}  // namespace
+
+ScreenMirror::ScreenMirror(int rows, int columns) : rows_(rows), columns_(columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, DropOutput, nullptr);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &MirrorCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
+  vterm_screen_reset(screen_, 1);
+}
+
+ScreenMirror::~ScreenMirror() { vterm_free(vterm_); }
+
+void ScreenMirror::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void ScreenMirror::Resize(int rows, int columns) {
+  if (rows < 1 || columns < 1 || (rows == rows_ && columns == columns_)) return;
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string ScreenMirror::RepaintBytes() const {
+  std::string out = "\x1b[?25l";
+  Pen written;
+  out += PenSgr(written);
+  char move[32];
+  for (int row = 0; row < rows_; ++row) {
+    std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
+    out += move;
+    for (int column = 0; column < columns_;) {
+      VTermScreenCell cell;
+      if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) break;
+      Pen pen = PenOfCell(cell);
+      if (!SamePen(pen, written)) {
+        out += PenSgr(pen);
+        written = pen;
+      }
+      if (cell.chars[0] == 0) {
+        out.push_back(' ');
+      } else {
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+          AppendUtf8(out, cell.chars[i]);
+      }
+      column += cell.width > 1 ? cell.width : 1;
+    }
+  }
+  VTermState* state = vterm_obtain_state(vterm_);
+  out += PenSgr(CurrentPen(state));
+  VTermPos cursor;
+  vterm_state_get_cursorpos(state, &cursor);
+  std::snprintf(move, sizeof move, "\x1b[%d;%dH", cursor.row + 1, cursor.col + 1);
+  out += move;
+  if (CursorShape == 0) {
+    out += "\x1b[0 q";
+  } else {
+    int base = CursorShape == VTERM_PROP_CURSORSHAPE_UNDERLINE ? 3
+               : CursorShape == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? 5
+                                                               : 1;
+    std::snprintf(move, sizeof move, "\x1b[%d q", base + (CursorBlink ? 0 : 1));
+    out += move;
+  }
+  if (CursorVisible) out += "\x1b[?25h";
+  return out;
+}
+
+std::string ScreenMirror::RowText(int row) const {
+  std::string text;
+  for (int column = 0; column < columns_;) {
+    VTermScreenCell cell;
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) break;
+    if (cell.chars[0] == 0) text.push_back(' ');
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+      AppendUtf8(text, cell.chars[i]);
+    column += cell.width > 1 ? cell.width : 1;
+  }
+  return text;
+}
+
+void ScreenMirror::Cursor(int& row, int& column, bool& visible) const {
+  VTermPos cursor;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+  row = cursor.row;
+  column = cursor.col;
+  visible = CursorVisible;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// The screen mirror: a libvterm screen fed with everything the hosted shell writes, so that the
+// shell's screen can be drawn again exactly after a pop-up has covered it (characters, colours,
+// attributes, wide characters, the cursor's place, shape and visibility, and the pen the shell
+// writes with).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace platform {
+
+class ScreenMirror {
+ public:
+  ScreenMirror(int rows, int columns);
+  ~ScreenMirror();
+  ScreenMirror(const ScreenMirror&) = delete;
+  ScreenMirror& operator=(const ScreenMirror&) = delete;
+
+  void Feed(std::string_view bytes);
+  void Resize(int rows, int columns);
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+
+  // The bytes that draw the mirrored screen on a terminal of the same size over whatever it
+  // shows, and leave the cursor and the pen as the shell left them.
+  std::string RepaintBytes() const;
+
+  // For tests: the text of a row (UTF-8, trailing blanks kept) and the cursor.
+  std::string RowText(int row) const;
+  void Cursor(int& row, int& column, bool& visible) const;
+
+  // Set by libvterm's callbacks.
+  bool CursorVisible = true;
+  bool CursorBlink = true;
+  int CursorShape = 0;  // 0: never set by the shell (the terminal's own shape)
+
+ private:
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_, columns_;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The screen mirror: what the shell wrote, drawn again from the mirror onto a fresh terminal,
+// gives the same cells, attributes, cursor and pen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/screen_mirror.h"
+
+namespace {
+
+// A mirror that plays the real terminal: it receives the repaint over a screen of garbage.
+void ExpectRepaintReproduces(const std::string& shellOutput, int rows = 25, int columns = 80) {
+  platform::ScreenMirror shell(rows, columns);
+  shell.Feed(shellOutput);
+  platform::ScreenMirror terminal(rows, columns);
+  terminal.Feed(shellOutput);                         // what the terminal showed before ...
+  terminal.Feed("\x1b[?25l\x1b[44;33m\x1b[2J\x1b[5;5HPOPUP OVER IT\x1b[4 q");  // ... the pop-up
+  terminal.Feed(shell.RepaintBytes());
+  for (int row = 0; row < rows; ++row)
+    EXPECT_EQ(terminal.RowText(row), shell.RowText(row)) << "row " << row;
+  int r1, c1, r2, c2;
+  bool v1, v2;
+  shell.Cursor(r1, c1, v1);
+  terminal.Cursor(r2, c2, v2);
+  EXPECT_EQ(r1, r2);
+  EXPECT_EQ(c1, c2);
+  EXPECT_EQ(v1, v2);
+  if (shell.CursorShape != 0) {
+    EXPECT_EQ(terminal.CursorShape, shell.CursorShape);
+  }
+  // The pen: text the shell writes after the repaint looks the same on both.
+  shell.Feed("after");
+  terminal.Feed("after");
+  EXPECT_EQ(terminal.RepaintBytes(), shell.RepaintBytes());
+}
+
+}  // namespace
+
+TEST(ScreenMirror, RepaintGivesTheShellsScreenBack) {
+  const char* cases[] = {
+      "plain prompt $ ",
+      "\x1b[1;31mred bold\x1b[0m normal \x1b[38;5;200mpalette\x1b[48;2;10;20;30m rgb \x1b[7mrev",
+      "wide \xe4\xb8\xad\xe6\x96\x87 chars and e\xcc\x81 combining",
+      "\x1b[?1049h\x1b[H\x1b[2Jfull screen in the alternate screen\x1b[10;20Hhere\x1b[?25l",
+      "\x1b[4munderline\x1b[24m \x1b[3mitalic \x1b[9mstrike\x1b[5m blink\x1b[1;32m pen left set",
+      "\x1b[5 qbar cursor shape",
+  };
+  for (const char* output : cases) {
+    SCOPED_TRACE(output);
+    ExpectRepaintReproduces(output);
+  }
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "line " + std::to_string(i) + " \x1b[3" + std::to_string(i % 8) + "mcolour\x1b[0m\r\n";
+  ExpectRepaintReproduces(many);
+  ExpectRepaintReproduces(many, 40, 132);
+}
+
+TEST(ScreenMirror, QueriesAreNotAnsweredAndResizeKeepsTheMirror) {
+  platform::ScreenMirror mirror(25, 80);
+  mirror.Feed("\x1b[c\x1b[6nabc");
+  EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
+  mirror.Resize(30, 100);
+  EXPECT_EQ(mirror.Rows(), 30);
+  EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
+  mirror.Resize(0, 10);  // refused
+  EXPECT_EQ(mirror.Columns(), 100);
+}
