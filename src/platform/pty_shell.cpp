@@ -1,0 +1,109 @@
+#include "platform/pty_shell.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+std::string LoginShell() {
+  struct passwd* entry = getpwuid(getuid());
+  if (entry && entry->pw_shell && entry->pw_shell[0] == '/' && access(entry->pw_shell, X_OK) == 0)
+    return entry->pw_shell;
+  return "/bin/sh";
+}
+
+bool SpawnShell(const std::string& shell, int rows, int columns, PtyShell& pty, std::string& error) {
+  struct winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    error = std::string("cannot start a shell: ") + std::strerror(errno);
+    return false;
+  }
+  if (pid == 0) {
+    // The child: the shell as a login shell, its name led by a dash.
+    signal(SIGPIPE, SIG_DFL);
+    std::string name = shell.substr(shell.rfind('/') + 1);
+    std::string argv0 = "-" + name;
+    execl(shell.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int flags = fcntl(master, F_GETFL);
+  if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0 ||
+      fcntl(master, F_SETFD, FD_CLOEXEC) < 0) {
+    error = std::string("cannot set up the pseudo-terminal: ") + std::strerror(errno);
+    close(master);
+    kill(pid, SIGHUP);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  pty.MasterFd = master;
+  pty.Pid = pid;
+  return true;
+}
+
+bool ResizeShell(const PtyShell& pty, int rows, int columns) {
+  struct winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return ioctl(pty.MasterFd, TIOCSWINSZ, &size) == 0;
+}
+
+bool WriteToShell(const PtyShell& pty, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(pty.MasterFd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // The shell is not reading: wait until it takes more.
+        fd_set out;
+        FD_ZERO(&out);
+        FD_SET(pty.MasterFd, &out);
+        if (select(pty.MasterFd + 1, nullptr, &out, nullptr, nullptr) < 0 && errno != EINTR)
+          return false;
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+long ReadFromShell(const PtyShell& pty, char* buffer, unsigned long size) {
+  for (;;) {
+    ssize_t got = read(pty.MasterFd, buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return -1;
+    return 0;  // EIO: the slave side is closed, the shell has gone
+  }
+}
+
+int ReapShell(PtyShell& pty) {
+  int status = 0;
+  int result = 0;
+  if (pty.Pid > 0) {
+    while (waitpid(pty.Pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    pty.Pid = -1;
+  }
+  if (pty.MasterFd >= 0) {
+    close(pty.MasterFd);
+    pty.MasterFd = -1;
+  }
+  return result;
+}
+
+}  // namespace platform
