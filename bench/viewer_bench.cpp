@@ -1,0 +1,63 @@
+// The topic viewer: the time from the key to the first page of a 660-line topic file, and the
+// bytes the real console writes when one Down moves the page by a line.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal_output.h"
+#include "screen/keyboard.h"
+#include "shell/program_image.h"
+#include "support/session.h"
+#include "topic_check.h"
+#include "topics/topic_viewer.h"
+
+namespace {
+
+std::vector<std::string> LongTopic() {
+  std::vector<std::string> lines = {"SS01"};
+  for (int i = 1; i <= 658; ++i)
+    lines.push_back("  Line " + std::to_string(i) + " of a long section: debits, credits, 12,345.67");
+  lines.push_back("SS02");
+  return lines;
+}
+
+struct ViewerSession : testing_support::Session {
+  ViewerSession() {
+    InstallSettings();
+    Run(shell::LoadStartupSettings);
+    Run(shell::LoadSettings);
+    WriteDataFile("BRIXB01", topic_tools::PackTopic(LongTopic()));
+  }
+};
+
+void BM_ShowTopicFirstPage(benchmark::State& state) {
+  ViewerSession s;
+  for (auto _ : state) {
+    s.Check("first").Esc();
+    s.Run([] { topics::ShowTopic("B010102"); });
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ShowTopicFirstPage);
+
+void BM_BytesForOneDown(benchmark::State& state) {
+  ViewerSession s;
+  s.Check("before").Press(screen::scan::Down).Check("after").Esc();
+  s.Run([] { topics::ShowTopic("B010102"); });
+  const platform::TerminalCaps caps{platform::ColourSupport::TrueColour, true};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = platform::RenderFrame(&s.FrameAt("before"), s.FrameAt("after"), caps);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes_per_down"] = static_cast<double>(bytes);
+  std::string full = platform::RenderFrame(nullptr, s.FrameAt("after"), caps);
+  state.counters["bytes_full_frame"] = static_cast<double>(full.size());
+}
+BENCHMARK(BM_BytesForOneDown);
+
+}  // namespace
+
+BENCHMARK_MAIN();
