@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "screen/key_commands.h"
 #include "screen/menu_model.h"
 
 namespace screen {

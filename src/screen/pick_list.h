@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/box_style.h"
+#include "screen/key_commands.h"
 
 namespace screen {
 

@@ -1,0 +1,435 @@
+// The menu kit on the scripted console: geometry and colours of levels, moving and wrapping,
+// select letters, opening and closing levels, the three ends of MenuChoose, the help row,
+// remembered current items, erasing and disposing.
+#include <gtest/gtest.h>
+
+#include "menu_fixtures.h"
+#include "screen/cursor.h"
+#include "screen/key_commands.h"
+#include "screen/keyboard.h"
+#include "screen/kit_constants.h"
+#include "screen/menu.h"
+#include "screen/surface.h"
+#include "support/session.h"
+
+using menu_fixtures::Boxy;
+using testing_support::Session;
+namespace scan = screen::scan;
+
+namespace {
+
+struct Choice {
+  uint32_t Key = 0xFFFFFFFF;
+  int SelectKey = -1;
+  int Command = -1;
+};
+
+// Runs MenuChoose once on the menu; the screen is left as MenuChoose leaves it.
+Choice ChooseOnce(Session& s, screen::Menu menu) {
+  Choice c;
+  s.Run([&] {
+    c.Key = screen::MenuChoose(menu, c.SelectKey);
+    c.Command = screen::MenuLastCommand();
+  });
+  return c;
+}
+
+std::string Blanks(int n) { return std::string(n, ' '); }
+
+}  // namespace
+
+TEST(MenuGeometry, HorizontalLevelIsThreeRowsWithItemsAtXPlusPosition) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Check("bar").Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("bar", 1, 2, 24), Boxy("┌──────────────────────┐"));
+  EXPECT_EQ(s.Text("bar", 1, 3, 24), Boxy("│ Fruit   Tools   Quit │"));
+  EXPECT_EQ(s.Text("bar", 1, 4, 24), Boxy("└──────────────────────┘"));
+  EXPECT_EQ(s.CharAt("bar", 25, 3), screen::GetCell(25, 3).Char);  // the pattern beyond the box
+  EXPECT_EQ(s.Attr("bar", 1, 2), 0x71);  // frame
+  EXPECT_EQ(s.Attr("bar", 2, 3), 0x70);  // item colour between items
+  for (int column = 3; column <= 7; ++column) EXPECT_EQ(s.Attr("bar", column, 3), 0x0F);
+  EXPECT_EQ(s.Attr("bar", 11, 3), 0x74);  // select letter T
+  EXPECT_EQ(s.Attr("bar", 12, 3), 0x70);
+  EXPECT_EQ(s.Attr("bar", 19, 3), 0x74);  // select letter Q
+  screen::MenuDispose(m);
+}
+
+TEST(MenuGeometry, VerticalLevelIsLongestTextPlusFourWithEmptyRowsKept) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Enter().Check("fruit").Esc().Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("fruit", 1, 4, 24), Boxy("└┌───────────────┐─────┘"));
+  EXPECT_EQ(s.Text("fruit", 2, 5, 17), Boxy("│ Apple         │"));
+  EXPECT_EQ(s.Text("fruit", 2, 6, 17), Boxy("│ Banana        │"));
+  EXPECT_EQ(s.Text("fruit", 2, 7, 17), Boxy("│               │"));
+  EXPECT_EQ(s.Text("fruit", 2, 8, 17), Boxy("│ cHerry        │"));
+  EXPECT_EQ(s.Text("fruit", 2, 9, 17), Boxy("│ Citrus      > │"));
+  EXPECT_EQ(s.Text("fruit", 2, 10, 17), Boxy("└───────────────┘"));
+  for (int column = 3; column <= 17; ++column) {
+    EXPECT_EQ(s.Attr("fruit", column, 5), 0x0F) << column;  // current item, whole row
+    EXPECT_EQ(s.Attr("fruit", column, 7), 0x70) << column;  // the empty row
+  }
+  EXPECT_EQ(s.Attr("fruit", 4, 6), 0x74);  // B
+  EXPECT_EQ(s.Attr("fruit", 5, 6), 0x70);
+  EXPECT_EQ(s.Attr("fruit", 5, 8), 0x74);  // H, the second letter
+  EXPECT_EQ(s.Attr("fruit", 4, 8), 0x70);
+  EXPECT_EQ(s.Attr("fruit", 2, 4), 0x71);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuGeometry, SetWidthAndTitleCentredInTheTopLine) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Press(scan::Right).Press(scan::Down).Check("tools").Esc().Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("tools", 10, 4, 20), Boxy("┌───────Kit────────┐"));
+  EXPECT_EQ(s.Text("tools", 10, 5, 20), Boxy("│ Hammer           │"));
+  EXPECT_EQ(s.Text("tools", 10, 6, 20), Boxy("│ saW              │"));
+  EXPECT_EQ(s.Text("tools", 10, 7, 20), Boxy("└──────────────────┘"));
+  EXPECT_EQ(s.Attr("tools", 18, 4), 0x11);  // title colour
+  EXPECT_EQ(s.Attr("tools", 17, 4), 0x71);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuGeometry, BoxesStopAtColumnEightyAndRowTwentyFive) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = screen::MenuCreate({}, nullptr);
+  screen::MenuBeginLevel(m, 70, 20, 1, screen::MenuOrientation::Vertical,
+                         screen::SingleLineFrame, screen::TopicMenuColors, "");
+  screen::MenuAddItem(m, "A rather long item", 1, 1, 1, "");
+  screen::MenuAddItem(m, "Far down", 9, 1, 2, "");
+  screen::MenuEndLevel(m);
+  s.Check("edge").Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("edge", 70, 20, 11), Boxy("┌─────────┐"));
+  EXPECT_EQ(s.Text("edge", 70, 21, 11), Boxy("│ A rather│"));
+  EXPECT_EQ(s.Text("edge", 70, 24, 11), Boxy("│         │"));
+  EXPECT_EQ(s.Text("edge", 70, 25, 11), Boxy("└─────────┘"));  // the box ends on row 25
+  screen::MenuDispose(m);
+}
+
+TEST(MenuMoving, HorizontalItemsWrapBothWays) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Press(scan::Left).Check("quit").Press(scan::Right).Check("fruit").Press(scan::Right)
+      .Check("tools").Esc();
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(s.Attr("quit", 19, 3), 0x0F);
+  EXPECT_EQ(s.Attr("quit", 3, 3), 0x74);  // Fruit is back to its colours
+  EXPECT_EQ(s.Attr("fruit", 3, 3), 0x0F);
+  EXPECT_EQ(s.Attr("tools", 11, 3), 0x0F);
+  EXPECT_EQ(s.RowText("tools", 1), "Things to work with");
+  EXPECT_EQ(c.Key, 200u);  // Esc on the top level gives its current item's key
+  EXPECT_EQ(c.SelectKey, 27);
+  EXPECT_EQ(c.Command, screen::CmdQuit);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuMoving, UpAndDownWrapInAVerticalLevelAndOpenTheLevelFromTheBar) {
+  Session s;
+  menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Press(scan::Up).Check("opened by up").Press(scan::Up).Check("wrapped to last")
+      .Press(scan::Down).Check("wrapped to first").Press(scan::F2);
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("opened by up", 2, 5, 17), Boxy("│ Apple         │"));
+  EXPECT_EQ(s.Attr("opened by up", 4, 5), 0x0F);
+  EXPECT_EQ(s.Attr("wrapped to last", 4, 9), 0x0F);
+  EXPECT_EQ(s.Attr("wrapped to last", 4, 5), 0x74);
+  EXPECT_EQ(s.Attr("wrapped to first", 4, 5), 0x0F);
+  EXPECT_EQ(s.Attr("wrapped to first", 4, 9), 0x74);
+  EXPECT_EQ(c.Key, 1u);
+  screen::MenuDispose(m);
+}
+
+// Starting on "Apple" in the level under "Fruit", the keys leave the current item given; F2 then
+// ends MenuChoose with that item's key.
+TEST(MenuMoving, CommandKeysOfAVerticalLevel) {
+  struct Case {
+    const char* Name;
+    std::vector<platform::KeyEvent> Keys;
+    uint32_t Current;
+  };
+  const platform::KeyEvent up{0, scan::Up}, down{0, scan::Down}, home{0, scan::Home},
+      end{0, scan::End}, ctrlQ{17};
+  const Case cases[] = {
+      {"Down", {down}, 2},
+      {"Ctrl-X", {{24}}, 2},
+      {"Ctrl-Z", {{26}}, 2},
+      {"Up wraps", {up}, 4},
+      {"Ctrl-E", {{5}}, 4},
+      {"Ctrl-W", {{23}}, 4},
+      {"End", {end}, 4},
+      {"Ctrl-Q C", {ctrlQ, {'C'}}, 4},
+      {"Ctrl-Q c", {ctrlQ, {'c'}}, 4},
+      {"Ctrl-Q Ctrl-C", {ctrlQ, {3}}, 4},
+      {"Home", {down, down, home}, 1},
+      {"Ctrl-Q R", {down, ctrlQ, {'R'}}, 1},
+      {"Ctrl-Q Ctrl-R", {down, ctrlQ, {18}}, 1},
+      {"Ctrl-Q with another key does nothing", {down, ctrlQ, {'X'}}, 2},
+      {"PgDn does nothing in a menu", {{0, scan::PgDn}}, 1},
+      {"Ctrl-C does nothing in a menu", {{3}}, 1},
+      {"F1 has no help routine", {{0, scan::F1}}, 1},
+      {"P is no scan code here", {{'P'}}, 1},
+      {"an unknown extended key", {{0, 0x3B + 40}}, 1},
+      {"Left in a nested level does nothing", {end, {13}, {0, scan::Left}}, 41},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+    s.Enter();
+    for (const platform::KeyEvent& key : c.Keys) s.Console.Key(key);
+    s.Press(scan::F2);
+    Choice choice = ChooseOnce(s, m);
+    EXPECT_EQ(choice.Key, c.Current) << c.Name;
+    EXPECT_EQ(choice.SelectKey, 188) << c.Name;
+    EXPECT_EQ(s.Console.KeysLeft(), 0u) << c.Name;
+    screen::MenuDispose(m);
+  }
+}
+
+TEST(MenuMoving, LeftAndRightUnderTheBarCloseTheLevelAndOpenTheNeighbours) {
+  Session s;
+  platform::Frame background = menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Enter().Press(scan::Right).Check("tools").Press(scan::Right).Check("quit")
+      .Press(scan::Right).Check("fruit on the bar").Press(scan::Down).Check("fruit again")
+      .Press(scan::Left).Check("quit from fruit").Esc();
+  ChooseOnce(s, m);
+  // Fruit's box is gone where Tools' does not cover it; Tools is open with its first item.
+  EXPECT_EQ(s.CharAt("tools", 3, 9), background.Cells[8][2].Char);
+  EXPECT_EQ(s.Attr("tools", 3, 9), background.Cells[8][2].Attr);
+  EXPECT_EQ(s.Text("tools", 10, 5, 20), Boxy("│ Hammer           │"));
+  EXPECT_EQ(s.Attr("tools", 11, 3), 0x0F);
+  // Quit opens nothing: the bar is active with Quit current, no level below.
+  EXPECT_EQ(s.Attr("quit", 19, 3), 0x0F);
+  EXPECT_EQ(s.Text("quit", 1, 4, 24), Boxy("└──────────────────────┘"));
+  EXPECT_EQ(s.CharAt("quit", 12, 5), background.Cells[4][11].Char);
+  EXPECT_EQ(s.RowText("quit", 1), "Leave");
+  // On the bar, Right only moves; Down then opens the level under Fruit.
+  EXPECT_EQ(s.Attr("fruit on the bar", 3, 3), 0x0F);
+  EXPECT_EQ(s.CharAt("fruit on the bar", 3, 5), background.Cells[4][2].Char);
+  EXPECT_EQ(s.Text("fruit again", 2, 5, 17), Boxy("│ Apple         │"));
+  // Left from the level under the first item wraps to Quit, which opens nothing.
+  EXPECT_EQ(s.Attr("quit from fruit", 19, 3), 0x0F);
+  EXPECT_TRUE(menu_fixtures::SameCells(s.FrameAt("quit from fruit"), s.FrameAt("quit")));
+  screen::MenuDispose(m);
+}
+
+TEST(MenuEnds, EnterOnAnItemWithoutALevelGivesItsKeyAndSelect) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Enter().Press(scan::Down).Enter();
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(c.Key, 2u);
+  EXPECT_EQ(c.SelectKey, 13);
+  EXPECT_EQ(c.Command, screen::CmdSelect);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuEnds, SelectLettersActAsEnterWhateverTheirCase) {
+  struct Case {
+    const char* Typed;
+    uint32_t Key;
+  };
+  const Case cases[] = {
+      {"q", 99},     // Quit on the bar
+      {"Q", 99},
+      {"fh", 3},     // Fruit opens, then cHerry by its second letter
+      {"FcM", 43},   // Citrus opens its level, then liMe
+      {"tw", 22},    // saW
+      {"fzxb", 2},   // letters no item has do nothing
+  };
+  for (const Case& c : cases) {
+    Session s;
+    screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+    s.Type(c.Typed);
+    Choice choice = ChooseOnce(s, m);
+    EXPECT_EQ(choice.Key, c.Key) << c.Typed;
+    EXPECT_EQ(choice.SelectKey, 13) << c.Typed;
+    EXPECT_EQ(choice.Command, screen::CmdSelect) << c.Typed;
+    screen::MenuDispose(m);
+  }
+}
+
+TEST(MenuEnds, ASelectKeyEndsAtOnceWithCommandOneAndItsCode) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Type("fc").Press(scan::Down).Check("before F2").Press(scan::F2);
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(c.Key, 42u);  // Orange, the current item of the level opened last
+  EXPECT_EQ(c.SelectKey, 188);
+  EXPECT_EQ(c.Command, screen::CmdChar);
+  // The open levels stay on the screen.
+  EXPECT_TRUE(menu_fixtures::SameCells(s.FrameAt("before F2"), screen::Surface()));
+  screen::MenuDispose(m);
+}
+
+TEST(MenuEnds, ATypedCharacterWithTheCodeOfASelectKeyIsNoSelectKey) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Char(188).Char(190).Press(scan::F4);
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(c.SelectKey, 190);
+  EXPECT_EQ(c.Command, screen::CmdChar);
+  EXPECT_EQ(s.Console.KeysLeft(), 0u);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuEnds, EscOnALowerLevelClosesOnlyItAndOnTheTopEndsWithQuit) {
+  Session s;
+  platform::Frame background = menu_fixtures::PaintBackground();
+  s.Check("empty");
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Check("bar").Enter().Press(scan::End).Check("citrus current").Enter().Check("citrus")
+      .Esc().Check("closed citrus").Esc().Check("closed fruit").Esc();
+  Choice c = ChooseOnce(s, m);
+  EXPECT_EQ(s.Text("citrus", 16, 8, 10), Boxy("┌────────┐"));
+  EXPECT_EQ(s.Text("citrus", 16, 11, 10), Boxy("│ liMe   │"));
+  // Each Esc gives back exactly the screen from before the level opened.
+  EXPECT_TRUE(menu_fixtures::SameCells(s.FrameAt("closed citrus"), s.FrameAt("citrus current")));
+  EXPECT_TRUE(menu_fixtures::SameCells(s.FrameAt("closed fruit"), s.FrameAt("bar")));
+  EXPECT_EQ(s.CharAt("closed fruit", 22, 11), background.Cells[10][21].Char);
+  EXPECT_EQ(c.Key, 100u);
+  EXPECT_EQ(c.SelectKey, 27);
+  EXPECT_EQ(c.Command, screen::CmdQuit);
+  screen::MenuErase(m, false);
+  EXPECT_TRUE(menu_fixtures::SameCells(background, screen::Surface()));
+  screen::MenuDispose(m);
+}
+
+TEST(MenuHelpRow, SavedBlankedShowsTheCurrentItemsHelpAndIsRestored) {
+  Session s;
+  platform::Frame background = menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Check("bar").Enter().Check("apple").Press(scan::Down).Check("banana").Esc()
+      .Check("bar again").Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(s.Row("bar", 1), "Things that grow on trees" + Blanks(55));
+  EXPECT_EQ(s.Row("apple", 1), "Red or green" + Blanks(68));
+  EXPECT_EQ(s.Row("banana", 1), Blanks(80));  // an empty help text leaves the row blank
+  EXPECT_EQ(s.Row("bar again", 1), "Things that grow on trees" + Blanks(55));
+  for (int column = 1; column <= 80; ++column) EXPECT_EQ(s.Attr("apple", column, 1), 0x07);
+  screen::MenuErase(m, false);
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(screen::GetCell(column, 1), background.Cells[0][column - 1]);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuChooseCursor, HiddenWhileChoosingAndRestoredAfter) {
+  Session s;
+  screen::ShowCursor();
+  screen::Kit().Surface.CursorColumn = 7;
+  screen::Kit().Surface.CursorRow = 9;
+  screen::SavedCursor before = screen::SaveCursor();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Check("choosing").Esc();
+  ChooseOnce(s, m);
+  EXPECT_TRUE(s.FrameAt("choosing").Cursor.Hidden());
+  screen::SavedCursor after = screen::SaveCursor();
+  EXPECT_EQ(after.Column, before.Column);
+  EXPECT_EQ(after.Row, before.Row);
+  EXPECT_EQ(after.Shape, before.Shape);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuCurrentItems, RememberedBetweenChoicesUntilResetOrErasedWithReset) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Type("fb");  // Banana
+  EXPECT_EQ(ChooseOnce(s, m).Key, 2u);
+  screen::MenuErase(m, false);
+  s.Enter().Enter();  // Fruit is current on the bar, Banana in its level
+  EXPECT_EQ(ChooseOnce(s, m).Key, 2u);
+  screen::MenuErase(m, true);
+  s.Enter().Enter();
+  EXPECT_EQ(ChooseOnce(s, m).Key, 1u);
+  screen::MenuErase(m, false);
+  s.Press(scan::End).Esc();
+  EXPECT_EQ(ChooseOnce(s, m).Key, 99u);
+  screen::MenuErase(m, false);
+  screen::MenuResetSelection(m);
+  s.Esc();
+  EXPECT_EQ(ChooseOnce(s, m).Key, 100u);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuChooseAgain, ContinuesFromTheLevelsLeftOnTheScreen) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Type("f").Press(scan::F2);
+  EXPECT_EQ(ChooseOnce(s, m).Key, 1u);
+  s.Press(scan::Down).Enter();  // still in the level under Fruit
+  EXPECT_EQ(ChooseOnce(s, m).Key, 2u);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuErase, RestoresTheScreenAndDisposeFreesAShownMenu) {
+  Session s;
+  platform::Frame background = menu_fixtures::PaintBackground();
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Type("fc").Press(scan::F2);
+  ChooseOnce(s, m);
+  EXPECT_FALSE(menu_fixtures::SameCells(background, screen::Surface()));
+  screen::MenuDispose(m);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_TRUE(menu_fixtures::SameCells(background, screen::Surface()));
+  screen::MenuDispose(m);  // a null handle is left alone
+}
+
+TEST(MenuLastCommand, TheProgramMayResetIt) {
+  Session s;
+  screen::Menu m = menu_fixtures::BuildSampleMenu(0);
+  s.Esc();
+  ChooseOnce(s, m);
+  EXPECT_EQ(screen::MenuLastCommand(), screen::CmdQuit);
+  screen::SetMenuLastCommand(0);
+  EXPECT_EQ(screen::MenuLastCommand(), 0);
+  screen::MenuDispose(m);
+}
+
+TEST(MenuFailure, AFailedOrNullMenuDoesNothingAndChooseEndsAsEsc) {
+  Session s;
+  platform::Frame background = menu_fixtures::PaintBackground();
+  // A level begun before any item it could hang under: the menu fails and stays inert.
+  screen::Menu m = screen::MenuCreate({}, nullptr);
+  screen::MenuBeginLevel(m, 1, 2, 1, screen::MenuOrientation::Horizontal,
+                         screen::SingleLineFrame, screen::TopicMenuColors, "");
+  screen::MenuBeginLevel(m, 1, 4, 1, screen::MenuOrientation::Vertical,
+                         screen::SingleLineFrame, screen::TopicMenuColors, "");
+  screen::MenuAddItem(m, "Lost", 1, 1, 5, "");
+  s.Enter();
+  for (screen::Menu menu : {m, static_cast<screen::Menu>(nullptr)}) {
+    screen::SetMenuLastCommand(0);
+    Choice c = ChooseOnce(s, menu);
+    EXPECT_EQ(c.Key, 0u);
+    EXPECT_EQ(c.SelectKey, 27);
+    EXPECT_EQ(c.Command, screen::CmdQuit);
+    EXPECT_TRUE(menu_fixtures::SameCells(background, screen::Surface()));
+  }
+  EXPECT_EQ(s.Console.KeysLeft(), 1u);  // no key was read
+  screen::MenuDispose(m);
+}
+
+TEST(MenuFormatter, TurnsEachTextIntoTheTextShown) {
+  Session s;
+  screen::Menu m = screen::MenuCreate({}, [](std::string_view text) {
+    return "<" + std::string(text) + ">";
+  });
+  screen::MenuBeginLevel(m, 1, 2, 0, screen::MenuOrientation::Vertical, screen::SingleLineFrame,
+                         screen::TopicMenuColors, "");
+  screen::MenuAddItem(m, "One", 1, 2, 1, "");
+  screen::MenuEndLevel(m);
+  s.Check("shown").Type("o");
+  EXPECT_EQ(ChooseOnce(s, m).Key, 1u);
+  EXPECT_EQ(s.Text("shown", 1, 3, 9), Boxy("│ <One> │"));
+  screen::MenuDispose(m);
+}
