@@ -2,10 +2,12 @@
 // erasing it from the screen and disposing of it. Running it is MenuChoose (menu_choose.h).
 //
 //   Menu menu = MenuCreate({188}, nullptr);
-//   MenuBeginLevel(menu, 1, 2, 1, MenuOrientation::Horizontal, SingleLineFrame, TopicMenuColors, "");
+//   MenuBeginLevel(menu, 1, 2, 1, MenuOrientation::Horizontal, SingleLineFrame,
+//                  TopicMenuColors, "");
 //   MenuSetEffects(menu, true, false, false);
 //   MenuAddItem(menu, "File", 1, 1, 0, "Files");
-//     MenuBeginLevel(menu, 1, 4, 1, MenuOrientation::Vertical, SingleLineFrame, TopicMenuColors, "");
+//     MenuBeginLevel(menu, 1, 4, 1, MenuOrientation::Vertical, SingleLineFrame,
+//                    TopicMenuColors, "");
 //     MenuAddItem(menu, "Open", 1, 1, 7, "");
 //     MenuEndLevel(menu);
 //   MenuEndLevel(menu);

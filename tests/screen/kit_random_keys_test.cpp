@@ -57,10 +57,11 @@ void ScriptRandomKeys(Session& s, std::mt19937& rng) {
 // effects, widths, titles and help rows, nested up to three deep.
 void AddRandomLevel(screen::Menu m, std::mt19937& rng, int depth, bool horizontal) {
   auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+  constexpr screen::FrameChars noFrame{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   screen::MenuBeginLevel(m, 1 + pick(80), 1 + pick(25), pick(27),
                          horizontal ? screen::MenuOrientation::Horizontal
                                     : screen::MenuOrientation::Vertical,
-                         pick(5) ? screen::SingleLineFrame : screen::FrameChars{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                         pick(5) ? screen::SingleLineFrame : noFrame,
                          pick(2) ? screen::TopicMenuColors : screen::UtilityMenuColors,
                          pick(3) ? "" : "A title wider than some boxes");
   if (pick(4)) screen::MenuSetEffects(m, pick(4) != 0, pick(2) != 0, pick(4) == 0);

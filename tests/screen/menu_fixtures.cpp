@@ -47,6 +47,15 @@ screen::Menu BuildSampleMenu(int explodeDelay) {
   return m;
 }
 
+Choice ChooseOnce(testing_support::Session& s, screen::Menu menu) {
+  Choice c;
+  s.Run([&] {
+    c.Key = screen::MenuChoose(menu, c.SelectKey);
+    c.Command = screen::MenuLastCommand();
+  });
+  return c;
+}
+
 platform::Frame PaintBackground() {
   for (int row = 1; row <= platform::ScreenHeight; ++row)
     for (int column = 1; column <= platform::ScreenWidth; ++column)

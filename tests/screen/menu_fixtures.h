@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "screen/menu.h"
+#include "support/session.h"
 
 namespace menu_fixtures {
 
@@ -22,6 +23,17 @@ namespace menu_fixtures {
 //   under Citrus, vertical at (16, 8), explodes: *Lemon 41, Orange 42, liMe 43
 //   under Tools, vertical at (10, 4), no effects, width 20, title "Kit": *Hammer 21, saW 22
 screen::Menu BuildSampleMenu(int explodeDelay);
+
+// What one MenuChoose gave.
+struct Choice {
+  uint32_t Key = 0xFFFFFFFF;
+  int SelectKey = -1;
+  int Command = -1;
+};
+
+// Runs MenuChoose once on the menu with the session's keys; the screen is left as MenuChoose
+// leaves it.
+Choice ChooseOnce(testing_support::Session& s, screen::Menu menu);
 
 // Fills the screen with a pattern of characters and attributes; gives what it looks like.
 platform::Frame PaintBackground();
