@@ -50,8 +50,10 @@ void ClearEntryWindow() {
   screen::ClearWindow();
 }
 
-// The subtotal the figure would give.
-double Applied(double subtotal, double v, char action) {
+// The subtotal the figure would give; the first figure after a clear becomes the subtotal.
+double Applied(const CalculatorState& s, double v, char action) {
+  if (s.FirstEntry) return v;
+  double subtotal = s.Subtotal;
   if (v == 0) return subtotal;
   switch (action) {
     case 'A': case 'a': case '+': return subtotal + v;
@@ -66,8 +68,7 @@ double Applied(double subtotal, double v, char action) {
 // Adds the figure to the tape; a figure whose result could not be shown is dropped.
 void AddToTape(double value, char action) {
   CalculatorState& s = State();
-  double result = s.FirstEntry ? value : Applied(s.Subtotal, value, action);
-  if (!std::isfinite(result)) return;
+  if (!std::isfinite(Applied(s, value, action))) return;
   for (int line = TapeLines; line > 1; --line) s.Tape[line] = s.Tape[line - 1];
   s.Tape[1] = {value, action};
   ApplyEntry(value, action);
@@ -228,7 +229,7 @@ void DrawTape() {
 
 bool ApplyEntry(double value, char action) {
   CalculatorState& s = State();
-  double result = s.FirstEntry ? value : Applied(s.Subtotal, value, action);
+  double result = Applied(s, value, action);
   if (!std::isfinite(result)) return false;
   s.Subtotal = result;
   s.FirstEntry = false;
