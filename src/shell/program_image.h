@@ -7,6 +7,7 @@
 
 #include "shell/settings.h"
 #include "tools/calculator_state.h"
+#include "tools/investment_case.h"
 #include "topics/topic_lines.h"
 
 namespace shell {
@@ -23,6 +24,7 @@ struct ProgramImage {
   uint8_t ScreenSaveBuffer[ScreenSaveBytes] = {};
   topics::TopicBuffer Topic = {};
   tools::CalculatorState Calculator = {};
+  tools::InvestmentCase Investment = {};
 };
 
 static_assert(std::is_trivially_copyable_v<ProgramImage>);

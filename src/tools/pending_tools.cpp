@@ -1,8 +1,2 @@
 // Not yet built: the business tools and the utility menu return at once until their own files
 // replace these definitions.
-#include "tools/investment.h"
-
-namespace tools {
-void RunInvestmentAnalysis() {}
-}  // namespace tools
-
