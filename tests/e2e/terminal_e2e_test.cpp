@@ -1,0 +1,167 @@
+// The built brixl on a real terminal (tmux): the message roads, Standard operation, a terminal
+// too small, signals, and the terminal as it was afterwards on every one of these ways out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TmuxSession;
+
+const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+// An installed copy: <root>/brixdesk/brixl with the shipped settings, and a current directory
+// <root>/work that holds a settings file too.
+class InstalledBrixl : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("brixl-e2e-" + std::to_string(getpid()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "brixdesk");
+    fs::create_directories(Work());
+    fs::copy_file(BRIXL_BINARY, root_ / "brixdesk" / "brixl");
+    WriteFile(root_ / "brixdesk" / "brixopts.r", ShippedSettings);
+    WriteFile(Work() / "brixopts.r", ShippedSettings);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path Work() const { return root_ / "work"; }
+
+  // The command between two records of the terminal's modes, ending with its own status.
+  static std::string Framed(const std::string& command) {
+    return "stty -a > stty.before; " + command + "; code=$?; stty -a > stty.after; exit $code";
+  }
+
+  // The terminal is as it was: the same modes (its size aside, which a test may change), the
+  // normal screen, a visible cursor.
+  void ExpectTerminalRestored(TmuxSession& tmux) {
+    std::string before = Modes(Work() / "stty.before");
+    EXPECT_NE(before.find("icanon"), std::string::npos);
+    EXPECT_EQ(Modes(Work() / "stty.after"), before);
+    EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  }
+
+  // What stty -a reports, without the rows and columns.
+  static std::string Modes(const fs::path& sttyOutput) {
+    return std::regex_replace(ReadFile(sttyOutput), std::regex("rows [0-9]+; columns [0-9]+;"), "");
+  }
+
+  fs::path root_;
+};
+
+class OnTerminal : public InstalledBrixl {
+ protected:
+  void SetUp() override {
+    if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    InstalledBrixl::SetUp();
+  }
+};
+
+TEST_F(OnTerminal, AnUnknownOptionPrintsItsMessageOnTheNormalScreenAndEndsWithZero) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("../brixdesk/brixl /X"), Work()));
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  std::vector<std::string> lines = tmux.CaptureLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.");
+  ExpectTerminalRestored(tmux);
+}
+
+TEST_F(OnTerminal, ADamagedSettingsFileInTheCurrentDirectoryGivesTheMessageAndEndsWithZero) {
+  WriteFile(Work() / "brixopts.r", std::string("\x01\x04\x01\x0e\x0a", 5));
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("../brixdesk/brixl /S"), Work()));
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("\n   The brixopts.r file has been moved or damaged.\n"
+                        "   All files for Brixley need to be in the same\n"),
+            std::string::npos)
+      << screen;
+  ExpectTerminalRestored(tmux);
+}
+
+TEST_F(OnTerminal, StandardOperationShowsTheUsersColoursAndEscEndsIt) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("../brixdesk/brixl /S"), Work(), {"COLORTERM=truecolor"}));
+  // The shipped settings: yellow (14) on blue (1), in the VGA's colours.
+  ASSERT_TRUE(tmux.WaitForText("48;2;0;0;170", true)) << tmux.Capture(true);
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  ExpectTerminalRestored(tmux);
+  EXPECT_EQ(tmux.Capture(true).find("48;2;0;0;170"), std::string::npos);
+}
+
+TEST_F(OnTerminal, ATerminalTooSmallShowsANoticeUntilItIsEnlarged) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("../brixdesk/brixl /S"), Work(), {"COLORTERM=truecolor"}, 70, 20));
+  ASSERT_TRUE(tmux.WaitForText("Brixley needs a terminal of at least 80 x 25")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture(true).find("48;2;0;0;170"), std::string::npos);
+  tmux.Resize(100, 30);
+  ASSERT_TRUE(tmux.WaitForText("48;2;0;0;170", true)) << tmux.Capture(true);
+  EXPECT_EQ(tmux.Capture().find("Brixley needs"), std::string::npos);
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  ExpectTerminalRestored(tmux);
+}
+
+TEST_F(OnTerminal, EveryEndingSignalRestoresTheTerminal) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signalNumber);
+    fs::remove(Work() / "stty.after");
+    fs::remove(Work() / "brixl.pid");
+    TmuxSession tmux;
+    // The inner shell writes its process number and becomes brixl.
+    ASSERT_TRUE(tmux.Start(Framed("sh -c 'echo $$ > brixl.pid; exec ../brixdesk/brixl /S'"),
+                           Work(), {"COLORTERM=truecolor"}));
+    ASSERT_TRUE(tmux.WaitForText("48;2;0;0;170", true));
+    int pid = std::atoi(ReadFile(Work() / "brixl.pid").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signalNumber), 0);
+    EXPECT_EQ(tmux.WaitForExit(), 128 + signalNumber);
+    ExpectTerminalRestored(tmux);
+  }
+}
+
+// Without a terminal: the message roads still work, the reference itself refuses.
+TEST_F(InstalledBrixl, WithoutATerminalTheMessageRoadsPrintAndTheReferenceRefusesClearly) {
+  std::string brixl = (root_ / "brixdesk" / "brixl").string();
+  std::string work = Work().string();
+  std::string run = "cd '" + work + "' && '" + brixl + "' ";
+  int status = std::system((run + "/X < /dev/null > out.txt 2> err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(Work() / "out.txt"),
+            "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.\n");
+
+  status = std::system((run + "/S < /dev/null > out.txt 2> err.txt").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(Work() / "err.txt"), "brixl: the reference needs a terminal\n");
+  EXPECT_EQ(ReadFile(Work() / "out.txt"), "");
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The tmux driver: every tmux call is a spawned client of the private server, its output read
+// through a pipe.
+#include "e2e/tmux_driver.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+constexpr int PollMs = 20;
+constexpr char EndedTitle[] = "brixtest-ended";
+
+void SleepMs(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// The test's environment without what would tie tmux to an outer tmux or pass colours on.
+std::vector<std::string> ClientEnvironment() {
+  std::vector<std::string> kept;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view setting(*entry);
+    if (setting.starts_with("TMUX=") || setting.starts_with("TMUX_PANE=") ||
+        setting.starts_with("COLORTERM="))
+      continue;
+    kept.emplace_back(setting);
+  }
+  return kept;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Runs a program, giving its standard output; status receives its exit status. A program that
+// leaves a process behind (the tmux server) must not capture: the pipe would stay open.
+std::string Spawn(std::vector<std::string> arguments, int* status, bool capture = true) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> environment = ClientEnvironment();
+  std::vector<char*> argv = Pointers(arguments);
+  std::vector<char*> envp = Pointers(environment);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) != 0) {
+      if (n > 0) output.append(buffer, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    }
+  }
+  close(out[0]);
+  int waitStatus = 0;
+  if (spawned == 0) {
+    while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (status) {
+    *status = spawned != 0 ? 127 : WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128;
+  }
+  return output;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+bool TmuxAvailable() {
+  int status = 0;
+  Spawn({"tmux", "-V"}, &status);
+  return status == 0;
+}
+
+TmuxSession::TmuxSession() {
+  static std::atomic<int> counter{0};
+  socket_ = "brixtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  dir_ = std::filesystem::temp_directory_path() / socket_;
+  std::filesystem::create_directories(dir_);
+  exitFile_ = dir_ / "exit-status";
+}
+
+TmuxSession::~TmuxSession() {
+  if (started_) Run({"kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TmuxSession::Run(std::vector<std::string> arguments, int* status, bool capture) {
+  arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  return Spawn(std::move(arguments), status, capture);
+}
+
+bool TmuxSession::Start(const std::string& command, const std::filesystem::path& directory,
+                        const std::vector<std::string>& environment, int columns, int rows) {
+  std::vector<std::string> arguments = {
+      "start-server", ";", "set", "-g", "exit-empty", "off", ";", "set", "-g", "escape-time",
+      "10", ";", "set", "-g", "remain-on-exit", "on", ";", "set", "-g", "default-shell",
+      "/bin/sh", ";", "new-session", "-d", "-s", "brix", "-x", std::to_string(columns), "-y",
+      std::to_string(rows), "-c", directory.string()};
+  for (const std::string& setting : environment) {
+    arguments.push_back("-e");
+    arguments.push_back(setting);
+  }
+  // In a subshell, so that the status is written whatever the command does (exit included);
+  // then the pane's title is set, which tmux does only once it has shown all the output before
+  // it; then the shell waits, so that the pane stays as the user sees it after the command.
+  arguments.push_back("(" + command + "\n)\necho $? > " + Quoted(exitFile_.string()) +
+                      "\nprintf '\\033]2;" + EndedTitle + "\\033\\\\'\nread _");
+  int status = 0;
+  Run(arguments, &status, false);
+  started_ = true;
+  return status == 0;
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> arguments = {"send-keys", "-t", "brix"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  Run(arguments);
+}
+
+void TmuxSession::SendText(const std::string& text) { Run({"send-keys", "-t", "brix", "-l", text}); }
+
+void TmuxSession::Resize(int columns, int rows) {
+  Run({"resize-window", "-t", "brix", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxSession::Capture(bool withAttributes) {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "brix"};
+  if (withAttributes) arguments.push_back("-e");
+  return Run(arguments);
+}
+
+std::vector<std::string> TmuxSession::CaptureLines() {
+  std::vector<std::string> lines;
+  std::istringstream text(Capture());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+bool TmuxSession::WaitForText(const std::string& text, bool withAttributes, int boundMs) {
+  long deadline = NowMs() + boundMs;
+  for (;;) {
+    if (Capture(withAttributes).find(text) != std::string::npos) return true;
+    if (NowMs() >= deadline) return false;
+    SleepMs(PollMs);
+  }
+}
+
+std::string TmuxSession::PaneFormat(const std::string& format) {
+  std::string value = Run({"display-message", "-p", "-t", "brix", format});
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+int TmuxSession::WaitForExit(int boundMs) {
+  long deadline = NowMs() + boundMs;
+  for (;;) {
+    std::ifstream file(exitFile_);
+    std::string line;
+    if (file && std::getline(file, line) && !file.eof() &&
+        PaneFormat("#{pane_title}") == EndedTitle)
+      return std::atoi(line.c_str());
+    if (NowMs() >= deadline) return -1;
+    SleepMs(PollMs);
+  }
+}
+
+}  // namespace testing_support

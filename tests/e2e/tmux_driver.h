@@ -1,0 +1,63 @@
+// The tmux driver of the end-to-end tests: a private tmux server (its own socket, no user
+// configuration, a 10 ms escape time) running one command in a detached window, with keys sent
+// to it, its pane captured, and its exit status read back.
+//
+//   TmuxSession tmux;
+//   tmux.Start("../brixdesk/brixl /S", workDir);
+//   ASSERT_TRUE(tmux.WaitForText("..."));
+//   tmux.SendKeys({"Escape"});
+//   EXPECT_EQ(tmux.WaitForExit(), 0);
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// tmux can be run here.
+bool TmuxAvailable();
+
+class TmuxSession {
+ public:
+  TmuxSession();
+  ~TmuxSession();  // kills the server
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Runs the shell command in a detached window of the given size, in the directory, with the
+  // given NAME=value settings in its environment (COLORTERM is not passed on from the test's
+  // own environment). false when tmux fails.
+  bool Start(const std::string& command, const std::filesystem::path& directory,
+             const std::vector<std::string>& environment = {}, int columns = 80, int rows = 25);
+
+  // Keys by tmux's names ("Escape", "Enter", "C-c", "M-Home", "F1") or plain characters.
+  void SendKeys(const std::vector<std::string>& keys);
+  // The text as typed, character by character.
+  void SendText(const std::string& text);
+  void Resize(int columns, int rows);
+
+  // The pane as the user sees it: its lines, trailing blanks dropped; with attributes, the SGR
+  // sequences tmux writes for them are kept in the text.
+  std::string Capture(bool withAttributes = false);
+  std::vector<std::string> CaptureLines();
+  // Waits, looking every 20 ms, until the capture holds the text; false after the bound.
+  bool WaitForText(const std::string& text, bool withAttributes = false, int boundMs = 5000);
+  // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
+  std::string PaneFormat(const std::string& format);
+
+  // Waits until the command has ended and the pane shows all it wrote, and gives its exit
+  // status as $? has it (-1 when it did not end within the bound). The pane then stays, with
+  // a shell waiting for a line, until the session ends.
+  int WaitForExit(int boundMs = 5000);
+
+ private:
+  std::string Run(std::vector<std::string> arguments, int* status = nullptr, bool capture = true);
+
+  std::string socket_;
+  std::filesystem::path dir_;
+  std::filesystem::path exitFile_;
+  bool started_ = false;
+};
+
+}  // namespace testing_support
