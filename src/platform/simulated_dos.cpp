@@ -1,0 +1,343 @@
+#include "platform/simulated_dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "platform/machine_services.h"
+#include "platform/simulated_machine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* ExpandedMemoryDevice = "EMMXXXX0";
+
+void Fail(Regs& r, uint16_t error) {
+  r.Carry = true;
+  r.AX = error;
+}
+
+void Done(Regs& r, uint16_t value) {
+  r.Carry = false;
+  r.AX = value;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsDevice(const SimulatedMachine& m, const std::string& name) {
+  std::string base = Upper(name.substr(name.find_last_of("\\:") + 1));
+  return m.Ems.Installed && base == ExpandedMemoryDevice;
+}
+
+bool DriveValid(const SimulatedMachine& m, char letter) {
+  return m.Dos.ValidDrives.find(letter) != std::string::npos;
+}
+
+// Free space as DOS reports it: sectors per cluster x bytes per sector x free clusters, each a
+// 16-bit number; the simulation needs an exact representation of the byte count.
+void ReportFreeSpace(int64_t bytes, Regs& r) {
+  if (bytes < 0) bytes = 0;
+  for (uint32_t perSector : {512u, 256u, 128u, 64u, 32u, 16u, 8u, 4u, 2u, 1u}) {
+    if (bytes % perSector) continue;
+    int64_t sectors = bytes / perSector;
+    for (int64_t perCluster = std::max<int64_t>(1, (sectors + 65534) / 65535);
+         perCluster <= 65535 && perCluster <= std::max<int64_t>(sectors, 1); ++perCluster) {
+      if (sectors % perCluster) continue;
+      r.AX = static_cast<uint16_t>(perCluster);
+      r.CX = static_cast<uint16_t>(perSector);
+      r.BX = static_cast<uint16_t>(sectors / perCluster);
+      r.DX = 0xFFFF;
+      return;
+    }
+  }
+  throw std::logic_error("the simulated free space has no DOS representation");
+}
+
+SimOpenFile* Open(SimulatedMachine& m, uint16_t handle) {
+  SimProgram& p = m.CurrentProgram();
+  if (handle >= p.Handles.size() || p.Handles[handle] < 0) return nullptr;
+  return &m.Dos.OpenFiles[static_cast<size_t>(p.Handles[handle])];
+}
+
+bool NewHandle(SimulatedMachine& m, SimOpenFile file, Regs& r) {
+  SimProgram& p = m.CurrentProgram();
+  auto slot = std::find(p.Handles.begin(), p.Handles.end(), -1);
+  if (slot == p.Handles.end()) {
+    Fail(r, 4);
+    return false;
+  }
+  m.Dos.OpenFiles.push_back(std::move(file));
+  *slot = static_cast<int>(m.Dos.OpenFiles.size() - 1);
+  Done(r, static_cast<uint16_t>(slot - p.Handles.begin()));
+  return true;
+}
+
+enum class CriticalAnswer { None, Proceed, Fail, Ignore };
+
+// A disk error that DOS reports to the critical-error handler (24h) before the call completes.
+CriticalAnswer CriticalError(SimulatedMachine& m) {
+  if (m.Dos.CriticalErrorOnNextFileCall < 0) return CriticalAnswer::None;
+  Regs c;
+  c.DI = static_cast<uint16_t>(m.Dos.CriticalErrorOnNextFileCall);
+  m.Dos.CriticalErrorOnNextFileCall = -1;
+  m.Raise(vec::CriticalError, c);
+  if (c.AL() == 3 && m.Dos.Major >= 3) return CriticalAnswer::Fail;
+  if (c.AL() == 0 || c.AL() == 3) return CriticalAnswer::Ignore;
+  return CriticalAnswer::Proceed;
+}
+
+void Create(SimulatedMachine& m, Regs& r, const std::string& name) {
+  if (!DriveValid(m, name[0])) return Fail(r, 3);
+  auto it = m.Dos.Files.find(name);
+  if (it != m.Dos.Files.end()) {
+    if (it->second.Attributes & (AttrReadOnly | AttrHidden | AttrSystem))
+      return Fail(r, DosErrorAccessDenied);
+    m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
+  }
+  m.Dos.Files[name] = {{}, static_cast<uint16_t>(r.CX & 0x27)};
+  NewHandle(m, {name, false, 0, 2}, r);
+}
+
+void OpenFile(SimulatedMachine& m, Regs& r, const std::string& raw, const std::string& name) {
+  if (IsDevice(m, raw)) {
+    NewHandle(m, {ExpandedMemoryDevice, true, 0, r.AL()}, r);
+    return;
+  }
+  auto it = m.Dos.Files.find(name);
+  if (it == m.Dos.Files.end()) return Fail(r, DosErrorFileNotFound);
+  if ((r.AL() & 7) != 0 && (it->second.Attributes & AttrReadOnly))
+    return Fail(r, DosErrorAccessDenied);
+  NewHandle(m, {name, false, 0, static_cast<uint8_t>(r.AL() & 7)}, r);
+}
+
+void Read(SimulatedMachine& m, Regs& r) {
+  SimOpenFile* f = Open(m, r.BX);
+  if (!f) return Fail(r, DosErrorBadHandle);
+  if (f->Device || f->Mode == 1) return Done(r, 0);
+  std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
+  size_t count = std::min<size_t>(r.CX, bytes.size() - std::min(f->Position, bytes.size()));
+  std::copy_n(bytes.begin() + static_cast<long>(f->Position), count, static_cast<uint8_t*>(r.Out));
+  f->Position += count;
+  Done(r, static_cast<uint16_t>(count));
+}
+
+void Write(SimulatedMachine& m, Regs& r) {
+  SimOpenFile* f = Open(m, r.BX);
+  if (!f) return Fail(r, DosErrorBadHandle);
+  const uint8_t* in = static_cast<const uint8_t*>(r.In);
+  if (f->Name.empty()) {  // the console and the other standard devices
+    if (r.BX == 1 || r.BX == 2) m.Dos.Output.append(reinterpret_cast<const char*>(in), r.CX);
+    return Done(r, r.CX);
+  }
+  if (f->Device) return Done(r, r.CX);
+  if (f->Mode == 0) return Fail(r, DosErrorAccessDenied);
+  std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
+  size_t count = r.CX;
+  size_t end = f->Position + count;
+  if (end > bytes.size()) {  // the file grows: only as far as the disk has room
+    int64_t growth = static_cast<int64_t>(end - bytes.size());
+    if (growth > m.Dos.FreeBytes) count -= static_cast<size_t>(growth - m.Dos.FreeBytes);
+    end = f->Position + count;
+    if (end > bytes.size()) {
+      m.Dos.FreeBytes -= static_cast<int64_t>(end - bytes.size());
+      bytes.resize(end);
+    }
+  }
+  std::copy_n(in, count, bytes.begin() + static_cast<long>(f->Position));
+  f->Position += count;
+  Done(r, static_cast<uint16_t>(count));
+}
+
+void Delete(SimulatedMachine& m, Regs& r, const std::string& name) {
+  auto it = m.Dos.Files.find(name);
+  if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
+    return Fail(r, DosErrorFileNotFound);
+  if (it->second.Attributes & AttrReadOnly) return Fail(r, DosErrorAccessDenied);
+  m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
+  m.Dos.Files.erase(it);
+  Done(r, 0);
+}
+
+void Rename(SimulatedMachine& m, Regs& r, const std::string& from, const std::string& to) {
+  auto it = m.Dos.Files.find(from);
+  if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
+    return Fail(r, DosErrorFileNotFound);
+  if (m.Dos.Files.count(to)) return Fail(r, DosErrorAccessDenied);
+  SimFile file = std::move(it->second);
+  m.Dos.Files.erase(it);
+  m.Dos.Files[to] = std::move(file);
+  Done(r, 0);
+}
+
+void Attributes(SimulatedMachine& m, Regs& r, const std::string& name) {
+  auto it = m.Dos.Files.find(name);
+  if (it == m.Dos.Files.end()) return Fail(r, DosErrorFileNotFound);
+  if (r.AL() == 0) {
+    r.CX = it->second.Attributes;
+    return Done(r, r.AX);
+  }
+  it->second.Attributes = static_cast<uint16_t>(r.CX & 0x27);
+  Done(r, 0);
+}
+
+void Ioctl(SimulatedMachine& m, Regs& r) {
+  SimOpenFile* f = Open(m, r.BX);
+  if (!f) return Fail(r, DosErrorBadHandle);
+  switch (r.AL()) {
+    case 0x00:
+      r.DX = f->Device || f->Name.empty() ? 0x80 : 0x00;
+      return Done(r, r.AX);
+    case 0x07:
+      r.SetAL(f->Device && m.Ems.DeviceNotReady ? 0x00 : 0xFF);
+      r.Carry = false;
+      return;
+    case 0x0A:
+      r.DX = f->Device && m.Ems.DeviceRemote ? 0x8000 : 0x0000;
+      return Done(r, r.AX);
+    default:
+      return Fail(r, 1);
+  }
+}
+
+void Close(SimulatedMachine& m, Regs& r) {
+  SimProgram& p = m.CurrentProgram();
+  if (r.BX >= p.Handles.size() || p.Handles[r.BX] < 0) return Fail(r, DosErrorBadHandle);
+  p.Handles[r.BX] = -1;
+  Done(r, 0);
+}
+
+void FreeMemory(SimulatedMachine& m, Regs& r) {
+  uint32_t mcb = Linear(static_cast<uint16_t>(r.ES - 1), 0);
+  uint8_t type = m.PeekByte(mcb);
+  if (type != 'M' && type != 'Z') return Fail(r, 9);
+  m.PokeWord(mcb + 1, 0);
+  m.Dos.FreedBlocks.push_back(r.ES);
+  Done(r, 0);
+}
+
+void KeepResident(SimulatedMachine& m, Regs& r) {
+  SimProgram& p = m.CurrentProgram();
+  p.Resident = true;
+  p.ResidentParagraphs = r.DX;
+  uint32_t mcb = Linear(static_cast<uint16_t>(p.Psp - 1), 0);
+  m.PokeWord(mcb + 3, r.DX);
+  m.Dos.CurrentPsp = p.Parent;
+  throw SimulatedWentResident{r.DX, r.AL()};
+}
+
+void EndProgram(SimulatedMachine& m, Regs& r) {
+  SimProgram& p = m.CurrentProgram();
+  m.RunExitSequence(p);  // an exit handler may take control elsewhere and not come back
+  p.ExitCode = r.AL();
+  m.PokeWord(Linear(static_cast<uint16_t>(p.Psp - 1), 1), 0);
+  m.Dos.CurrentPsp = p.Parent;
+  throw SimulatedProgramEnded{r.AL()};
+}
+
+void LineInput(SimulatedMachine& m, Regs& r) {
+  uint8_t* buffer = static_cast<uint8_t*>(r.Out);
+  std::string typed;
+  for (;;) {
+    Regs poll;
+    poll.SetAH(0x01);
+    m.Raise(vec::KeyboardBios, poll);
+    if (poll.Zero) {  // nothing typed: DOS is idle in its console wait
+      Regs idle;
+      m.Raise(vec::DosIdle, idle);
+      continue;
+    }
+    Regs read;
+    read.SetAH(0x00);
+    m.Raise(vec::KeyboardBios, read);
+    char c = static_cast<char>(read.AL());
+    if (c == '\r') break;
+    if (typed.size() + 1 < buffer[0]) typed += c;
+  }
+  buffer[1] = static_cast<uint8_t>(typed.size());
+  std::copy(typed.begin(), typed.end(), buffer + 2);
+}
+
+void Network(SimulatedMachine& m, Regs& r) {
+  const uint8_t* request = static_cast<const uint8_t*>(r.In);
+  uint8_t* reply = static_cast<uint8_t*>(r.Out);
+  r.SetAL(0);
+  if (!m.Dos.NetworkShell || request[2] != 0x46 || m.Dos.LoggedInObject == 0) return;
+  reply[2] = 0x01;
+  for (int i = 0; i < 4; ++i) reply[3 + i] = static_cast<uint8_t>(m.Dos.LoggedInObject >> (24 - 8 * i));
+}
+
+void PspSwitch(SimulatedMachine& m) {
+  if (m.Dos.Major == 2 && m.CriticalErrorFlag() != 0xFF) ++m.Dos.UnguardedPspSwitches;
+}
+
+void Call(SimulatedMachine& m, Regs& r) {
+  SimDosState& dos = m.Dos;
+  uint8_t function = r.AH();
+  std::string raw = r.In ? static_cast<const char*>(r.In) : "";
+  std::string name = SimulatedDosName(m, raw);
+  bool fileCall = (function >= 0x3C && function <= 0x43 && function != 0x3E) || function == 0x56;
+  if (fileCall) {
+    CriticalAnswer answer = CriticalError(m);
+    if (answer == CriticalAnswer::Fail) return Fail(r, DosErrorFailOnCritical);
+    if (answer == CriticalAnswer::Ignore) return Done(r, 0);
+  }
+  switch (function) {
+    case 0x0A: return LineInput(m, r);
+    case 0x19: r.SetAL(dos.CurrentDrive); return;
+    case 0x1A: dos.Dta = r.DsDx(); return;
+    case 0x25: m.SetVector(r.AL(), r.DsDx()); return;
+    case 0x2F: r.ES = FarSegment(dos.Dta); r.BX = FarOffset(dos.Dta); return;
+    case 0x30: r.SetAL(dos.Major); r.SetAH(dos.Minor); return;
+    case 0x31: return KeepResident(m, r);
+    case 0x33:
+      if (r.AL() == 0) r.SetDL(dos.BreakChecking ? 1 : 0);
+      if (r.AL() == 1) dos.BreakChecking = r.DL() != 0;
+      return;
+    case 0x34: r.ES = dos.DataSegment; r.BX = dos.InDosOffset; return;
+    case 0x35: r.ES = FarSegment(m.GetVector(r.AL())); r.BX = FarOffset(m.GetVector(r.AL())); return;
+    case 0x36: {
+      uint8_t drive = r.DL() ? static_cast<uint8_t>(r.DL() - 1) : dos.CurrentDrive;
+      if (drive > 25 || !DriveValid(m, static_cast<char>('A' + drive))) {
+        r.AX = 0xFFFF;
+        return;
+      }
+      return ReportFreeSpace(dos.FreeBytes, r);
+    }
+    case 0x3C: return Create(m, r, name);
+    case 0x3D: return OpenFile(m, r, raw, name);
+    case 0x3E: return Close(m, r);
+    case 0x3F: return Read(m, r);
+    case 0x40: return Write(m, r);
+    case 0x41: return Delete(m, r, name);
+    case 0x43: return Attributes(m, r, name);
+    case 0x44: return Ioctl(m, r);
+    case 0x49: return FreeMemory(m, r);
+    case 0x4C: return EndProgram(m, r);
+    case 0x50: PspSwitch(m); dos.CurrentPsp = r.BX; return;
+    case 0x51: PspSwitch(m); r.BX = dos.CurrentPsp; return;
+    case 0x56: return Rename(m, r, name, SimulatedDosName(m, static_cast<const char*>(r.In2)));
+    case 0xE3: return Network(m, r);
+    default: r.SetAL(0); return;
+  }
+}
+
+}  // namespace
+
+void InstallSimulatedDos(SimulatedMachine& m) {
+  m.SetVector(vec::Dos, m.AddHandler([&m](Regs& r) { Call(m, r); }, {{0x90, 0x90, 0xE8}, 0}));
+}
+
+std::string SimulatedDosName(const SimulatedMachine& m, const std::string& name) {
+  if (name.empty()) return name;
+  std::string full = Upper(name);
+  if (full.size() < 2 || full[1] != ':')
+    full = std::string(1, static_cast<char>('A' + m.Dos.CurrentDrive)) + ":" + full;
+  if (full.size() < 3 || full[2] != '\\') full.insert(2, "\\");
+  return full;
+}
+
+}  // namespace platform
