@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "resident/program_data.h"
 #include "shell/settings.h"
 #include "tools/calculator_state.h"
 #include "tools/investment_case.h"
@@ -25,6 +26,7 @@ struct ProgramImage {
   topics::TopicBuffer Topic = {};
   tools::CalculatorState Calculator = {};
   tools::InvestmentCase Investment = {};
+  resident::ProgramData Resident = {};
 };
 
 static_assert(std::is_trivially_copyable_v<ProgramImage>);
