@@ -2,10 +2,13 @@
 #include "platform/terminal_output.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp437.h"
 
 namespace platform {
+
+static_assert(sizeof(Cell) == 2, "rows of cells are compared as bytes");
 
 namespace {
 
@@ -27,6 +30,15 @@ bool SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
+// The nearest 256-colour entry of each PC colour, found once at compile time.
+constexpr auto Nearest256OfPc = [] {
+  struct Table {
+    int Index[16];
+  } table{};
+  for (int colour = 0; colour < 16; ++colour) table.Index[colour] = Nearest256(VgaPalette[colour]);
+  return table;
+}();
+
 void SetColour(char (&param)[20], bool foreground, int pcColour, ColourSupport colours) {
   switch (colours) {
     case ColourSupport::TrueColour: {
@@ -36,7 +48,7 @@ void SetColour(char (&param)[20], bool foreground, int pcColour, ColourSupport c
     }
     case ColourSupport::Palette256:
       std::snprintf(param, sizeof param, "%d;5;%d", foreground ? 38 : 48,
-                    Nearest256(VgaPalette[pcColour]));
+                    Nearest256OfPc.Index[pcColour]);
       break;
     case ColourSupport::Ansi16:
       std::snprintf(param, sizeof param, "%d",
@@ -200,6 +212,8 @@ std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalCap
   }
   bool wrote = false;
   for (int row = 0; row < ScreenHeight; ++row) {
+    if (shown && std::memcmp(shown->Cells[row], next.Cells[row], sizeof next.Cells[row]) == 0)
+      continue;
     for (int column = 0; column < ScreenWidth; ++column) {
       if (shown && shown->Cells[row][column] == next.Cells[row][column]) continue;
       writer.Put(row, column);
