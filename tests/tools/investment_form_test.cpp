@@ -288,3 +288,20 @@ TEST(InvestmentForm, ExponentEntriesNeverReachTheReport) {
     EXPECT_EQ(text.find("nan"), std::string::npos) << row;
   }
 }
+
+TEST(InvestmentForm, ControlCharactersInANameStayInTheirField) {
+  InvestmentSession s;
+  s.Type("A\nB\aC").Enter().Check("drawn").Entry("10000").Check("redrawn").Esc();
+  s.Run(tools::RunInvestmentAnalysis);
+  EXPECT_STREQ(Record().FieldText[1], "A\nB\aC");
+  // Drawn as their glyphs in the name's place, not as a line feed and a bell.
+  for (const char* name : {"drawn", "redrawn"}) {
+    EXPECT_EQ(s.Text(name, 20, 2, 5), "A\nB\aC") << name;
+    EXPECT_EQ(s.Text(name, 34, 2, 10), "Amount $: ") << name;
+    EXPECT_EQ(s.Row(name, 3), Overlay("", {{1, "Discount Rate %  : "}, {32, "Tax Rate %: "}, {53, "Residual Value $: "}}))
+        << name;
+  }
+  // The bell sounded once, as it was typed.
+  ASSERT_EQ(s.Console.Tones().size(), 1u);
+  EXPECT_EQ(s.Console.Tones()[0].Hertz, 896);
+}
