@@ -1,6 +1,5 @@
 #include "tools/investment_form.h"
 
-#include <cmath>
 #include <string>
 
 #include "screen/keyboard.h"
