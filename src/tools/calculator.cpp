@@ -119,14 +119,13 @@ Next UseRegister() {
 Next EntryStep() {
   CalculatorState& s = State();
   ClearEntryWindow();
+  std::strcpy(s.EntryText, " ");
   std::string typed;
   uint8_t key;
   while (!IsAction(key = screen::ReadKeyChar(), ActionKeys)) {
     screen::WriteChar(static_cast<char>(key));
     typed.push_back(static_cast<char>(key));
   }
-  std::string entry = " " + typed.substr(0, EntryTextMax - 1);
-  std::memcpy(s.EntryText, entry.c_str(), entry.size() + 1);
   switch (key) {
     case 'r': case 'R':
       ClearEntryWindow();
@@ -156,7 +155,12 @@ Next EntryStep() {
     case 'q': case 'Q':
       return Next::Quit;
     default: {
-      DecimalNumber figure = ReadDecimalNumber(s.EntryText);
+      // The figure is read with its length: the 0 of an extended key typed into it is one of
+      // its characters, and makes it unreadable.
+      std::string entry = " " + typed.substr(0, EntryTextMax - 1);
+      std::memcpy(s.EntryText, entry.data(), entry.size());
+      s.EntryText[entry.size()] = '\0';
+      DecimalNumber figure = ReadDecimalNumber(std::string_view(s.EntryText, entry.size()));
       if (figure.ErrorPosition == 0) {
         s.EntryValue = figure.Value;
         AddToTape(figure.Value, static_cast<char>(key));

@@ -159,3 +159,17 @@ TEST(Calculator, HugeResultsAreRefusedAndWideFiguresStayInTheirColumns) {
   EXPECT_EQ(TapeRow(s, "wide", 1).substr(0, 14), "  1.000000e+20");
   for (int row = 2; row <= 12; ++row) EXPECT_EQ(s.Text("wide", 51, row, 1), " ") << row;
 }
+
+TEST(Calculator, TheZeroOfAnExtendedKeyMakesThePendingFigureUnreadable) {
+  // Right (scan 77, "M"), Del (83, "S"), F7 (65, "A") and F10 (68, "D") end the entry as their
+  // action letters; the 0 read before the scan code stays in the figure, which is dropped.
+  const uint8_t keys[] = {scan::Right, scan::Del, scan::F7, scan::F10};
+  for (uint8_t key : keys) {
+    Session s;
+    s.Type("5+").Type("12").Press(key).Check("tape").Type("q");
+    s.Run(tools::RunCalculator);
+    EXPECT_EQ(TapeRow(s, "tape", 1), "          5.00  +") << int(key);
+    EXPECT_EQ(TapeRow(s, "tape", 2), "          0.00   ") << int(key);
+    EXPECT_DOUBLE_EQ(State().Subtotal, 5) << int(key);
+  }
+}
