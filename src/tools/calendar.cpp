@@ -1,5 +1,6 @@
 #include "tools/calendar.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,13 @@ void DrawFrameAndHeading(const CalendarView& view) {
 
 int WeekdayOf(int year, int month, int day) { return (FirstWeekday(year, month) + day - 1) % 7; }
 
+int SystemWeekday(int year, int month, int day) {
+  namespace chrono = std::chrono;
+  const chrono::year_month_day date{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
+                                    chrono::day{static_cast<unsigned>(day)}};
+  return static_cast<int>(chrono::weekday{chrono::sys_days{date}}.c_encoding());
+}
+
 void FillDayCells(CalendarView& view) {
   for (int cell = 1; cell <= DayCellCount; ++cell) std::strcpy(view.DayCells[cell], "  ");
   int month = view.CalendarMonth, year = view.CalendarYear;
@@ -106,7 +114,7 @@ void ShowCalendar() {
   view.TodayYear = static_cast<uint16_t>(date.Year);
   view.TodayMonth = static_cast<uint16_t>(date.Month);
   view.TodayDay = static_cast<uint16_t>(date.Day);
-  view.TodayWeekday = static_cast<uint16_t>(WeekdayOf(date.Year, date.Month, date.Day));
+  view.TodayWeekday = static_cast<uint16_t>(SystemWeekday(date.Year, date.Month, date.Day));
   view.CalendarYear = view.TodayYear;
   view.CalendarMonth = view.TodayMonth;
   DrawFrameAndHeading(view);

@@ -21,5 +21,7 @@ void FillDayCells(CalendarView& view);
 void DrawCalendarMonth(const CalendarView& view);
 // 0 = Sunday, by the rule the calendar uses (valid from 1900 to 2099).
 int WeekdayOf(int year, int month, int day);
+// 0 = Sunday, of the Gregorian calendar: the weekday the system reports with its date.
+int SystemWeekday(int year, int month, int day);
 
 }  // namespace tools

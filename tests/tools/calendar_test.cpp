@@ -117,3 +117,21 @@ TEST(Calendar, August1992FillsCellsSevenToThirtySevenAndTheHighlightTurnsYellow)
   EXPECT_EQ(s.Attr("aug", 20 + 9, 22), 0x1E);           // today, yellow because TextColor is 11
   EXPECT_EQ(s.Attr("aug", 20 + 4, 22), 0x1B);
 }
+
+TEST(Calendar, TodaysWeekdayIsTheSystemsAlsoAfter2099) {
+  // The grid's rule counts 2100 as a leap year; the date the system reports does not.
+  struct Case {
+    platform::DosDate today;
+    const char* line;
+  } cases[] = {
+      {{2026, 12, 22}, "      Tuesday   December 22, 2026"},
+      {{2100, 3, 1}, "      Monday   March 1, 2100"},
+      {{2107, 12, 31}, "      Saturday   December 31, 2107"},
+  };
+  for (const Case& c : cases) {
+    Calendar s(c.today);
+    s.Check("open").Esc();
+    s.Run(tools::ShowCalendar);
+    EXPECT_EQ(s.RowText("open", 6).substr(18), c.line) << c.today.Year;
+  }
+}
