@@ -28,6 +28,19 @@ constexpr CharScan CharScans[] = {
     {'<', 0x33}, {'.', 0x34}, {'>', 0x34}, {'/', 0x35}, {'?', 0x35}, {' ', 0x39},
 };
 
+// The characters Shift gives on the keys of the US layout, for terminals that report a key
+// and its shift keys rather than the character typed (the kitty protocol's all-keys mode).
+constexpr char UnshiftedKeys[] = "1234567890-=[];'`\\,./";
+constexpr char ShiftedKeys[] = "!@#$%^&*()_+{}:\"~|<>?";
+static_assert(sizeof UnshiftedKeys == sizeof ShiftedKeys);
+
+uint8_t ShiftedChar(uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
+  for (size_t i = 0; i + 1 < sizeof UnshiftedKeys; ++i)
+    if (static_cast<uint8_t>(UnshiftedKeys[i]) == ch) return static_cast<uint8_t>(ShiftedKeys[i]);
+  return ch;
+}
+
 uint8_t ScanOfChar(uint8_t ch) {
   if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
   for (const CharScan& entry : CharScans)
@@ -123,7 +136,7 @@ bool FromCodePoint(long codePoint, int modifiers, KeyEvent& key) {
   uint8_t ch = 0;
   if (codePoint < 0 || !UnicodeToCp437(static_cast<char32_t>(codePoint), ch)) return false;
   if (ch < 0x20 || ch == 0x7F) return false;  // never a typed character
-  if ((state & shift::Shift) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+  if (state & shift::Shift) ch = ShiftedChar(ch);
   uint8_t scan = ScanOfChar(ch);
   if (state & shift::Ctrl) {
     // The byte 08h arrives as Ctrl+H: it is what many terminals send for Backspace.

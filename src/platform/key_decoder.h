@@ -53,7 +53,9 @@ class KeyDecoder {
 };
 
 // The bytes that ask a terminal speaking the kitty keyboard protocol to report every key as an
-// escape code (which is how the lock keys reach a program), and to stop doing so.
+// escape code (disambiguated, all keys: the only way the lock keys reach a program), and to stop
+// doing so. In that mode a key comes as its unshifted character and the shift keys held; the
+// decoder gives the shifted character of the US layout.
 inline constexpr std::string_view KittyReportAllKeys = "\x1b[>9u";
 inline constexpr std::string_view KittyReportEnd = "\x1b[<u";
 

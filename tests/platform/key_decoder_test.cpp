@@ -96,6 +96,7 @@ const std::vector<Case> CommonCases = {
     {"Alt+Num Lock with Num Lock on (kitty)", {"\x1b[57360;131u"}, {{0, 0x45, Alt}}},
     {"Esc (kitty)", {"\x1b[27u"}, {{27, 0x01, 0}}},
     {"a shifted letter (kitty)", {"\x1b[98;2u"}, {{'B', 0x30, Shift}}},
+    {"a shifted digit and quote (kitty)", {"\x1b[49;2u\x1b[39;2u"}, {{'!', 0x02, Shift}, {'"', 0x28, Shift}}},
     {"keypad 7 (kitty)", {"\x1b[57406u"}, {{'7', 0x47, 0}}},
     {"Alt+x", {"\x1bx"}, {{0, 0x2D, Alt}}},
     {"Ctrl+Alt+Del", {"\x1b[3;7~"}, {{0, 83, Ctrl | Alt}}},
