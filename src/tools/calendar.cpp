@@ -133,7 +133,7 @@ void ShowCalendar() {
       case screen::scan::Up:
         if (view.CalendarMonth < 12) {
           ++view.CalendarMonth;
-        } else if (view.CalendarYear < 2099) {
+        } else if (view.CalendarYear != 2099) {
           view.CalendarMonth = 1;
           ++view.CalendarYear;
         }
@@ -141,7 +141,7 @@ void ShowCalendar() {
       case screen::scan::Down:
         if (view.CalendarMonth > 1) {
           --view.CalendarMonth;
-        } else if (view.CalendarYear > 1900) {
+        } else if (view.CalendarYear != 1900) {
           view.CalendarMonth = 12;
           --view.CalendarYear;
         }
