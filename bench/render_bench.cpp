@@ -20,8 +20,8 @@ Frame BusyFrame(int seed) {
   for (int row = 0; row < platform::ScreenHeight; ++row)
     for (int column = 0; column < platform::ScreenWidth; ++column) {
       uint8_t ch = static_cast<uint8_t>(column % 7 == 0 ? 0xB3 : 'A' + (row + column + seed) % 26);
-      uint8_t attr = static_cast<uint8_t>(column < 20 ? 0x1E : column < 60 ? 0x70 + seed % 2 : 0x4F);
-      frame.Cells[row][column] = platform::Cell{ch, attr};
+      int attr = column < 20 ? 0x1E : column < 60 ? 0x70 + seed % 2 : 0x4F;
+      frame.Cells[row][column] = platform::Cell{ch, static_cast<uint8_t>(attr)};
     }
   return frame;
 }

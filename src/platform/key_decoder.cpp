@@ -213,7 +213,8 @@ DecodeResult KeyDecoder::Take(KeyEvent& key, bool force) {
       if (taken != static_cast<size_t>(-1)) backlog_.erase(0, taken);
     }
     TermKeyKey in;
-    TermKeyResult result = force ? termkey_getkey_force(termKey_, &in) : termkey_getkey(termKey_, &in);
+    TermKeyResult result =
+        force ? termkey_getkey_force(termKey_, &in) : termkey_getkey(termKey_, &in);
     if (result == TERMKEY_RES_KEY) {
       if (Translate(in, key)) return DecodeResult::Key;
       continue;  // not a PC key: look at what follows

@@ -216,9 +216,10 @@ class TerminalConsole : public Console {
       if (columns_ >= ScreenWidth && rows_ >= ScreenHeight) break;
       if (!noticeShown_) {
         std::string notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-        notice.append(SmallTerminalNotice, static_cast<size_t>(columns_) < sizeof SmallTerminalNotice - 1
-                                               ? static_cast<size_t>(columns_)
-                                               : sizeof SmallTerminalNotice - 1);
+        // One line: as much of the notice as the terminal is wide.
+        size_t length = sizeof SmallTerminalNotice - 1;
+        if (static_cast<size_t>(columns_) < length) length = static_cast<size_t>(columns_);
+        notice.append(SmallTerminalNotice, length);
         Write(notice);
         noticeShown_ = true;
         haveShown_ = false;
@@ -270,7 +271,8 @@ std::string RowText(const Frame& frame, int row) {
   int length = ScreenWidth;
   while (length > 0 && frame.Cells[row][length - 1].Char == ' ') --length;
   std::string text;
-  for (int column = 0; column < length; ++column) AppendCp437Glyph(text, frame.Cells[row][column].Char);
+  for (int column = 0; column < length; ++column)
+    AppendCp437Glyph(text, frame.Cells[row][column].Char);
   return text;
 }
 

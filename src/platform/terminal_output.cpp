@@ -180,7 +180,9 @@ struct CellWriter {
   }
 };
 
-int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+int Clamp(int value, int low, int high) {
+  return value < low ? low : (value > high ? high : value);
+}
 
 // DECSCUSR: a blinking underline as the PC's cursor, a blinking block for a tall one.
 void AppendCursorStyle(std::string& out, CursorShape shape) {

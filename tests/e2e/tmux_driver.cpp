@@ -160,7 +160,9 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   Run(arguments);
 }
 
-void TmuxSession::SendText(const std::string& text) { Run({"send-keys", "-t", "brix", "-l", text}); }
+void TmuxSession::SendText(const std::string& text) {
+  Run({"send-keys", "-t", "brix", "-l", text});
+}
 
 void TmuxSession::Resize(int columns, int rows) {
   Run({"resize-window", "-t", "brix", "-x", std::to_string(columns), "-y", std::to_string(rows)});

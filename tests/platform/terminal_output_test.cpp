@@ -136,7 +136,9 @@ TEST(Renderer, ASequenceOfChangedFramesLeavesTheTerminalShowingTheLastOneInEvery
       Frame next = frame;
       int changes = step % 5 == 0 ? 2000 : static_cast<int>(random() % 30);
       for (int i = 0; i < changes; ++i) {
-        auto& cell = next.Cells[random() % platform::ScreenHeight][random() % platform::ScreenWidth];
+        int row = static_cast<int>(random() % platform::ScreenHeight);
+        int column = static_cast<int>(random() % platform::ScreenWidth);
+        auto& cell = next.Cells[row][column];
         cell = platform::Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
       }
       next.CursorColumn = 1 + static_cast<int>(random() % platform::ScreenWidth);
@@ -262,7 +264,8 @@ TEST(Renderer, TheCursorShapeFollowsTheFrameWhereTheTerminalTakesIt) {
   EXPECT_TRUE(term.CursorVisible);
   EXPECT_EQ(term.CursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
 
-  std::string withoutStyle = RenderFrame(nullptr, block, TerminalCaps{ColourSupport::Ansi16, false});
+  std::string withoutStyle =
+      RenderFrame(nullptr, block, TerminalCaps{ColourSupport::Ansi16, false});
   EXPECT_EQ(withoutStyle.find(" q"), std::string::npos);
 }
 
