@@ -39,7 +39,7 @@ bool DriveValid(const SimulatedMachine& m, char letter) {
 
 // Free space as DOS reports it: sectors per cluster x bytes per sector x free clusters, each a
 // 16-bit number; the simulation needs an exact representation of the byte count.
-void ReportFreeSpace(int64_t bytes, Regs& r) {
+bool Factor(int64_t bytes, Regs* r) {
   if (bytes < 0) bytes = 0;
   for (uint32_t perSector : {512u, 256u, 128u, 64u, 32u, 16u, 8u, 4u, 2u, 1u}) {
     if (bytes % perSector) continue;
@@ -47,14 +47,21 @@ void ReportFreeSpace(int64_t bytes, Regs& r) {
     for (int64_t perCluster = std::max<int64_t>(1, (sectors + 65534) / 65535);
          perCluster <= 65535 && perCluster <= std::max<int64_t>(sectors, 1); ++perCluster) {
       if (sectors % perCluster) continue;
-      r.AX = static_cast<uint16_t>(perCluster);
-      r.CX = static_cast<uint16_t>(perSector);
-      r.BX = static_cast<uint16_t>(sectors / perCluster);
-      r.DX = 0xFFFF;
-      return;
+      if (r) {
+        r->AX = static_cast<uint16_t>(perCluster);
+        r->CX = static_cast<uint16_t>(perSector);
+        r->BX = static_cast<uint16_t>(sectors / perCluster);
+        r->DX = 0xFFFF;
+      }
+      return true;
     }
   }
-  throw std::logic_error("the simulated free space has no DOS representation");
+  return false;
+}
+
+void ReportFreeSpace(int64_t bytes, Regs& r) {
+  if (!Factor(bytes, &r))
+    throw std::logic_error("the simulated free space has no DOS representation");
 }
 
 SimOpenFile* Open(SimulatedMachine& m, uint16_t handle) {
@@ -90,8 +97,11 @@ CriticalAnswer CriticalError(SimulatedMachine& m) {
   return CriticalAnswer::Proceed;
 }
 
+constexpr uint16_t DosErrorWriteProtect = 19;
+
 void Create(SimulatedMachine& m, Regs& r, const std::string& name) {
   if (!DriveValid(m, name[0])) return Fail(r, 3);
+  if (m.Dos.WriteProtected) return Fail(r, DosErrorWriteProtect);
   auto it = m.Dos.Files.find(name);
   if (it != m.Dos.Files.end()) {
     if (it->second.Attributes & (AttrReadOnly | AttrHidden | AttrSystem))
@@ -135,6 +145,7 @@ void Write(SimulatedMachine& m, Regs& r) {
   }
   if (f->Device) return Done(r, r.CX);
   if (f->Mode == 0) return Fail(r, DosErrorAccessDenied);
+  if (m.Dos.WriteProtected) return Fail(r, DosErrorWriteProtect);
   std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
   size_t count = r.CX;
   size_t end = f->Position + count;
@@ -232,6 +243,7 @@ void KeepResident(SimulatedMachine& m, Regs& r) {
 void EndProgram(SimulatedMachine& m, Regs& r) {
   SimProgram& p = m.CurrentProgram();
   m.RunExitSequence(p);  // an exit handler may take control elsewhere and not come back
+  m.RestoreRuntimeVectors(p);
   p.ExitCode = r.AL();
   m.PokeWord(Linear(static_cast<uint16_t>(p.Psp - 1), 1), 0);
   m.Dos.CurrentPsp = p.Parent;
@@ -241,6 +253,7 @@ void EndProgram(SimulatedMachine& m, Regs& r) {
 void LineInput(SimulatedMachine& m, Regs& r) {
   uint8_t* buffer = static_cast<uint8_t*>(r.Out);
   std::string typed;
+  m.SetInDos(static_cast<uint8_t>(m.InDos() + 1));
   for (;;) {
     Regs poll;
     poll.SetAH(0x01);
@@ -257,6 +270,7 @@ void LineInput(SimulatedMachine& m, Regs& r) {
     if (c == '\r') break;
     if (typed.size() + 1 < buffer[0]) typed += c;
   }
+  m.SetInDos(static_cast<uint8_t>(m.InDos() - 1));
   buffer[1] = static_cast<uint8_t>(typed.size());
   std::copy(typed.begin(), typed.end(), buffer + 2);
 }
@@ -330,6 +344,8 @@ void Call(SimulatedMachine& m, Regs& r) {
 void InstallSimulatedDos(SimulatedMachine& m) {
   m.SetVector(vec::Dos, m.AddHandler([&m](Regs& r) { Call(m, r); }, {{0x90, 0x90, 0xE8}, 0}));
 }
+
+bool FreeSpaceRepresentable(int64_t bytes) { return Factor(bytes, nullptr); }
 
 std::string SimulatedDosName(const SimulatedMachine& m, const std::string& name) {
   if (name.empty()) return name;

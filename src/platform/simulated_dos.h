@@ -4,6 +4,7 @@
 // idle calls, and the network shell's request.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/machine.h"
@@ -15,5 +16,7 @@ class SimulatedMachine;
 void InstallSimulatedDos(SimulatedMachine& m);
 // A DOS file name as the file table keys it: upper case, with its drive ("C:\NAME.EXT").
 std::string SimulatedDosName(const SimulatedMachine& m, const std::string& name);
+// Whether DOS can report this many free bytes exactly (as three 16-bit factors).
+bool FreeSpaceRepresentable(int64_t bytes);
 
 }  // namespace platform

@@ -208,6 +208,10 @@ void SimulatedMachine::RunExitSequence(SimProgram& program) {
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
 }
 
+void SimulatedMachine::RestoreRuntimeVectors(const SimProgram& program) {
+  for (uint8_t v : RuntimeVectors) SetVector(v, program.VectorsAtStart[v]);
+}
+
 // Events.
 
 void SimulatedMachine::Hardware(const HeldInterrupt& event) {
@@ -420,11 +424,11 @@ int SimulatedMachine::LaterHandlerCalls(FarPtr handler) const {
 }
 
 FarPtr SimulatedMachine::InstallSideKick(bool withPatchPlace, uint8_t jumpByte,
-                                         uint8_t beforeSignature) {
+                                         uint8_t beforeSignature, int placeAt) {
   HandlerCode code;
   code.Bytes = {0x90, beforeSignature, 'S', 'K', 'B', 'I'};
   code.Entry = static_cast<int>(code.Bytes.size());
-  for (int i = 0; i < 40; ++i) code.Bytes.push_back(0x90);
+  for (int i = 0; i < placeAt; ++i) code.Bytes.push_back(0x90);
   if (withPatchPlace) code.Bytes.insert(code.Bytes.end(), {0x8C, 0xCB, 0x3B, 0xC3, jumpByte, 0x05});
   for (int i = 0; i < 80; ++i) code.Bytes.push_back(0x90);
   FarPtr previous = GetVector(vec::Timer);

@@ -86,6 +86,7 @@ struct SimDosState {
   std::map<uint16_t, SimProgram> Programs;  // by PSP
   std::string Output;                      // what was written to the console device
   int CriticalErrorOnNextFileCall = -1;    // the error code DOS reports to 24h, or -1
+  bool WriteProtected = false;             // creating and writing files fails
   std::vector<uint16_t> FreedBlocks;       // segments freed with 49h
   bool NetworkShell = false;
   uint32_t LoggedInObject = 0;
@@ -229,12 +230,15 @@ class SimulatedMachine : public Machine {
   int LaterHandlerCalls(FarPtr handler) const;
   // A timer handler with SideKick's signature; with the patch place it holds the sequence
   // 8Ch CBh 3Bh C3h followed by the given byte. Gives its address (08h points at it).
-  FarPtr InstallSideKick(bool withPatchPlace, uint8_t jumpByte = 0x74, uint8_t beforeSignature = 0x90);
+  FarPtr InstallSideKick(bool withPatchPlace, uint8_t jumpByte = 0x74,
+                         uint8_t beforeSignature = 0x90, int placeAt = 40);
   void NetworkLogIn(uint32_t objectId) { Dos.LoggedInObject = objectId; }
 
   // Service of the handlers at the bottom of the vectors (used by their implementations).
   bool Idle();  // runs the next later event; false when none is left
   void RunExitSequence(SimProgram& program);
+  // The run-time library's end: the vectors it took over get their old handlers back.
+  void RestoreRuntimeVectors(const SimProgram& program);
   void ServiceWork(uint8_t vector);  // a BIOS service's work while it is in progress
   uint32_t CriticalErrorLinear() const;
   uint32_t InDosLinear() const;
