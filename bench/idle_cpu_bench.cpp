@@ -1,5 +1,5 @@
-// The CPU time of `brixl /S` left alone for five seconds in a terminal (tmux): waiting for a key
-// must block in poll(), so the figure should be a few milliseconds at most.
+// The CPU time of `brixl /S` left alone for five seconds in a terminal (tmux), once its start is
+// over: waiting for a key blocks in poll(), so the figure should be next to nothing.
 #include <time.h>
 #include <unistd.h>
 
@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/tmux_driver.h"
@@ -16,23 +15,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// User and system CPU time of a process, in milliseconds (-1 when it cannot be read).
-long CpuMs(int pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  size_t end = stat.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::atol(field.c_str());
-    if (index == 15) {
-      stime = std::atol(field.c_str());
-      return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
-    }
+// The time a process has run on a CPU, in microseconds (-1 when it cannot be read).
+long CpuMicroseconds(int pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  long long nanoseconds = -1;
+  if (!(file >> nanoseconds)) return -1;
+  return static_cast<long>(nanoseconds / 1000);
+}
+
+void Wait(int seconds) {
+  timespec left{seconds, 0};
+  while (nanosleep(&left, &left) != 0) {
   }
-  return -1;
 }
 
 }  // namespace
@@ -57,14 +51,14 @@ int main() {
       std::ifstream pidFile(root / "work" / "brixl.pid");
       int pid = 0;
       pidFile >> pid;
-      long before = CpuMs(pid);
-      timespec idle{5, 0};
-      while (nanosleep(&idle, &idle) != 0) {
-      }
-      long after = CpuMs(pid);
+      // The start (title pause, the menu opening) is over after two seconds; then five idle.
+      Wait(2);
+      long before = CpuMicroseconds(pid);
+      Wait(5);
+      long after = CpuMicroseconds(pid);
       if (pid > 0 && before >= 0 && after >= 0) {
-        std::printf("brixl /S idle for 5 s: %ld ms of CPU time (before the wait: %ld ms)\n",
-                    after - before, before);
+        std::printf("brixl /S idle for 5 s: %.3f ms of CPU time (its first 2 s: %.3f ms)\n",
+                    (after - before) / 1000.0, before / 1000.0);
         result = 0;
       }
       tmux.SendKeys({"Escape"});
