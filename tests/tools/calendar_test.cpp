@@ -139,7 +139,8 @@ TEST(Calendar, TodaysWeekdayIsTheSystemsAlsoAfter2099) {
 TEST(Calendar, OnlyDecember2099StopsTheUpArrow) {
   // A system date after 2099 opens on a later year; Up from its December goes on to January.
   Calendar s({2100, 12, 5});
-  s.Press(scan::Up).Check("jan2101").Press(scan::Down).Check("dec2100").Press(scan::PgUp).Check("pgup").Esc();
+  s.Press(scan::Up).Check("jan2101").Press(scan::Down).Check("dec2100");
+  s.Press(scan::PgUp).Check("pgup").Esc();
   s.Run(tools::ShowCalendar);
   EXPECT_EQ(MonthLine(s, "jan2101"), "          January      2101");
   EXPECT_EQ(MonthLine(s, "dec2100"), "          December     2100");
