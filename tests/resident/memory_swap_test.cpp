@@ -1,0 +1,323 @@
+// Memory swapping on the simulated machine: the image really leaves memory while the program is
+// resident and idle, the disk store's two files, the expanded-memory store, the swap messages on
+// row 25, and what a failed exchange leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/machine_calls.h"
+#include "platform/machine_services.h"
+#include "platform/simulated_dos.h"
+#include "resident/going_resident.h"
+#include "resident/resident_module.h"
+#include "resident/swap_store.h"
+#include "scenario.h"
+#include "shell/program_image.h"
+
+namespace {
+
+using namespace resident_test;
+using platform::FarPtr;
+using platform::SimulatedMachine;
+namespace vec = platform::vec;
+
+constexpr uint16_t HiddenSystem = platform::AttrHidden | platform::AttrSystem;
+
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+// Watches DOS for the creation of SwapFile2, the first step of every disk exchange, and keeps
+// what row 25 showed at that moment. Installed before the copy goes resident, so that it is in
+// the vector table both of the program and of the system.
+struct ExchangeWatch {
+  std::vector<std::string> Rows;
+  std::vector<bool> AllInMessageAttr;
+
+  void Install(SimulatedMachine& sim) {
+    FarPtr dos = sim.GetVector(vec::Dos);
+    sim.SetVector(vec::Dos, sim.AddHandler([this, &sim, dos](platform::Regs& r) {
+      if (r.AH() == 0x3C && r.In && std::strcmp(static_cast<const char*>(r.In), SwapFile2) == 0) {
+        Rows.push_back(sim.ScreenRow(25));
+        bool grey = true;
+        for (int c = 1; c <= sim.ScreenColumns(); ++c) grey = grey && sim.ScreenAttr(c, 25) == 0x70;
+        AllInMessageAttr.push_back(grey);
+      }
+      sim.CallFar(dos, r);
+    }));
+  }
+};
+
+void PopUp(Scenario& s) {
+  s.HotKey();
+  s.Sim.Tick();
+}
+
+TEST(SwapRegion, WhileResidentTheImageIsNotInMemoryAndAPopupBringsItBackIntact) {
+  Scenario s;
+  std::strcpy(shell::Image().FramePrompt, "the program's own prompt");
+  shell::Image().Calculator.Register = 0;
+  ASSERT_TRUE(s.Install().WentResident);
+  s.ForegroundFillsFreedMemory(3);
+  EXPECT_STRNE(shell::Image().FramePrompt, "the program's own prompt");
+  std::string promptSeen;
+  double registerSeen = -1;
+  s.DuringPopup = [&] {
+    promptSeen = shell::Image().FramePrompt;
+    registerSeen = shell::Image().Calculator.Register;
+    shell::Image().Calculator.Register = 42.5;  // travels with the image to the next pop-up
+  };
+  PopUp(s);
+  EXPECT_EQ(promptSeen, "the program's own prompt");
+  EXPECT_EQ(registerSeen, 0);
+  EXPECT_TRUE(s.FreedMemoryHolds(3));
+  PopUp(s);
+  EXPECT_EQ(registerSeen, 42.5);
+  EXPECT_TRUE(s.FreedMemoryHolds(3));
+  EXPECT_EQ(s.SwapSize(), s.E().Swap.KeepParagraphs * 16u - resident::SwapRegionOffset);
+  EXPECT_GE(s.SwapSize(), sizeof(shell::ProgramImage) + HeapReserve * 16u);
+}
+
+TEST(SwapRegion, DuringAPopupTheBlockIsTheLastOneAndHoldsTheKeptParagraphs) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  uint32_t mcb = platform::Linear(ProgramPsp - 1, 0);
+  uint8_t typeInside = 0;
+  uint16_t sizeInside = 0;
+  s.DuringPopup = [&] {
+    typeInside = s.Sim.PeekByte(mcb);
+    sizeInside = s.Sim.PeekWord(mcb + 3);
+  };
+  PopUp(s);
+  EXPECT_EQ(typeInside, 'Z');
+  EXPECT_EQ(sizeInside, s.E().Swap.KeepParagraphs);
+  EXPECT_EQ(s.Sim.PeekByte(mcb), 'M');
+  EXPECT_EQ(s.Sim.PeekWord(mcb + 3), resident::ResidentStubParagraphs);
+}
+
+TEST(SwapRegion, DuringAPopupTheVectorsAreThoseOfTheProgramAndAfterItThoseOfTheSystem) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  FarPtr laterKeyboard = s.Sim.InstallLaterHandler(vec::Keyboard);
+  FarPtr programsOwn = s.Sim.AddHandler([](platform::Regs&) {});
+  std::vector<FarPtr> keyboardInside, userInside;
+  s.DuringPopup = [&] {
+    keyboardInside.push_back(s.Sim.GetVector(vec::Keyboard));
+    userInside.push_back(s.Sim.GetVector(0x60));
+    s.Sim.SetVector(0x60, programsOwn);
+  };
+  PopUp(s);
+  EXPECT_EQ(s.Sim.GetVector(vec::Keyboard), laterKeyboard);
+  EXPECT_EQ(s.Sim.GetVector(0x60), platform::NullFar);
+  PopUp(s);
+  ASSERT_EQ(s.Popups, 2);
+  EXPECT_EQ(keyboardInside[0], s.E().Own[vec::Keyboard]);
+  EXPECT_EQ(userInside[0], platform::NullFar);
+  EXPECT_EQ(userInside[1], programsOwn);
+  EXPECT_GT(s.Sim.LaterHandlerCalls(laterKeyboard), 0);
+}
+
+TEST(DiskStore, AfterAnyNumberOfPopupsOnlySwapFile1ExistsHiddenAndSystem) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  ASSERT_EQ(s.E().Swap.Store, resident::SwapStore::Disk);
+  s.ForegroundFillsFreedMemory(11);
+  std::vector<uint8_t> imageOnDisk = s.Sim.FileBytes(SwapFile1);
+  bool foregroundOnDiskDuringPopup = false;
+  s.DuringPopup = [&] {
+    std::vector<uint8_t> region(s.SwapSize());
+    s.Sim.ReadMemory(s.RegionStart(), region);
+    foregroundOnDiskDuringPopup = !s.Sim.FileExists(SwapFile2) &&
+                                  s.Sim.FileBytes(SwapFile1) != region &&
+                                  region == imageOnDisk;
+  };
+  for (int popup = 1; popup <= 5; ++popup) {
+    PopUp(s);
+    ASSERT_EQ(s.Popups, popup);
+    EXPECT_TRUE(foregroundOnDiskDuringPopup) << popup;
+    EXPECT_TRUE(s.Sim.FileExists(SwapFile1));
+    EXPECT_FALSE(s.Sim.FileExists(SwapFile2));
+    EXPECT_EQ(s.Sim.FileAttributes(SwapFile1), HiddenSystem);
+    EXPECT_EQ(s.Sim.FileBytes(SwapFile1).size(), s.SwapSize());
+    EXPECT_TRUE(s.FreedMemoryHolds(11));
+  }
+}
+
+TEST(DiskStore, TwiceTheSwapSizeFreeIsNotEnoughAndOneByteMoreIs) {
+  Scenario probe;
+  ASSERT_TRUE(probe.Start().Returned);
+  // The kept paragraphs are chosen so that DOS can report both byte counts exactly.
+  uint16_t keep = static_cast<uint16_t>(resident::ProgramParagraphs(probe.E()) + HeapReserve);
+  auto size = [](uint16_t k) { return int64_t{k} * 16 - resident::SwapRegionOffset; };
+  while (!platform::FreeSpaceRepresentable(2 * size(keep) + 1)) ++keep;
+  for (int64_t extra : {0, 1}) {
+    Scenario s;
+    ASSERT_TRUE(s.Start().Returned);
+    s.Sim.SetFreeBytes(2 * size(keep) + extra);
+    SimulatedMachine::Outcome o = s.Sim.Run([&] { s.InstallAfterStart(AltTab, SwapFile1, SwapFile2, keep); });
+    EXPECT_EQ(o.WentResident, extra == 1) << extra;
+    EXPECT_EQ(s.Sim.FileExists(SwapFile1), extra == 1) << extra;
+    EXPECT_EQ(s.E().Program.ResidentFlag, extra == 1);
+  }
+}
+
+TEST(DiskStore, ASwapFileNameMustHaveOneTo67Characters) {
+  std::string long67 = "C:\\" + std::string(60, 'N') + ".$$$";
+  ASSERT_EQ(long67.size(), 67u);
+  std::string long68 = "C:\\" + std::string(61, 'N') + ".$$$";
+  struct Case {
+    std::string Name1, Name2;
+    bool Resident;
+  };
+  const Case cases[] = {
+      {"", SwapFile2, false}, {SwapFile1, "", false}, {long68, SwapFile2, false},
+      {SwapFile1, long68, false}, {long67, SwapFile2, true}, {SwapFile1, SwapFile2, true},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    SimulatedMachine::Outcome o = s.Install(AltTab, c.Name1.c_str(), c.Name2.c_str());
+    EXPECT_EQ(o.WentResident, c.Resident) << c.Name1.size() << " " << c.Name2.size();
+    if (!c.Resident) {
+      EXPECT_TRUE(o.Returned);
+      EXPECT_TRUE(s.Sim.Dos.Files.empty());
+    }
+  }
+}
+
+TEST(DiskStore, ASwapFileDeletedBehindTheProgramsBackMakesEveryHotKeyOnlyBeep) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  s.ForegroundFillsFreedMemory(5);
+  s.Sim.DeleteFile(SwapFile1);
+  for (int press = 1; press <= 3; ++press) {
+    PopUp(s);
+    EXPECT_EQ(s.Bells(), press);
+  }
+  EXPECT_EQ(s.Popups, 0);
+  EXPECT_EQ(s.E().Swap.SwapError, platform::DosErrorFileNotFound);
+  EXPECT_TRUE(s.FreedMemoryHolds(5));
+  EXPECT_TRUE(s.Hooked(vec::Keyboard));
+}
+
+TEST(DiskStore, TheFirstSaveFailingEndsTheProgramAndLeavesNoFileBehind) {
+  Scenario s;
+  ASSERT_TRUE(s.Start().Returned);
+  s.Sim.Dos.WriteProtected = true;
+  SimulatedMachine::Outcome o = s.Sim.Run([&] { s.InstallAfterStart(); });
+  EXPECT_TRUE(o.Ended);
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_EQ(s.ConsoleOutput(), "Error attempting to swap memory - program aborting\r\n");
+  EXPECT_TRUE(s.Sim.Dos.Files.empty());
+  EXPECT_FALSE(s.Hooked(vec::Keyboard));
+}
+
+TEST(DiskStore, AFailedExchangeAtPopupTimeShowsTheFatalMessageAndTakesTheCopyOutOfService) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  s.ForegroundFillsFreedMemory(7);
+  s.Sim.WriteScreen(1, 25, "the word processor's status line", 0x1E);
+  s.Sim.SetFreeBytes(1000);  // SwapFile2 cannot be written whole
+  SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
+  EXPECT_TRUE(o.Returned);  // no hang, and the foreground program goes on
+  EXPECT_EQ(s.Popups, 0);
+  EXPECT_EQ(s.Sim.ScreenRow(25),
+            Padded("  Fatal error swapping between file and memory. Restart with <Ctrl>,<Alt><Del>.",
+                   80));
+  EXPECT_TRUE(s.FreedMemoryHolds(7));
+  EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
+  EXPECT_FALSE(s.Sim.FileExists(SwapFile2));
+  EXPECT_EQ(s.E().Swap.SwapError, resident::SwapErrorDisk);
+  for (uint8_t v : {vec::Timer, vec::Keyboard, vec::KeyboardBios, vec::DosIdle}) EXPECT_FALSE(s.Hooked(v));
+  PopUp(s);
+  EXPECT_EQ(s.Sim.KeyboardBuffer.size(), 1u);  // the hot key is an ordinary key now
+  EXPECT_FALSE(s.OtherCopyRefusedAsInstalled());
+}
+
+TEST(DiskStore, AFailedSaveAtSwapOutStillBringsTheInterruptedProgramsMemoryBack) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  s.ForegroundFillsFreedMemory(8);
+  s.DuringPopup = [&] { s.Sim.SetFreeBytes(0); };
+  PopUp(s);
+  EXPECT_EQ(s.Popups, 1);
+  EXPECT_TRUE(s.FreedMemoryHolds(8));
+  EXPECT_EQ(s.Sim.ScreenRow(25).substr(0, 47), "  Fatal error swapping between file and memory.");
+  EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
+  EXPECT_FALSE(s.Hooked(vec::Keyboard));
+  EXPECT_EQ(s.Sim.CurrentProgram().Psp, 0x0800);
+}
+
+TEST(SwapMessages, SwappingInAndOutShowOnRow25AndTheRowComesBack) {
+  struct Case {
+    uint8_t Mode;
+    size_t Columns;
+  };
+  for (Case c : {Case{3, 80}, Case{7, 80}, Case{1, 40}}) {
+    ExchangeWatch watch;
+    Scenario s;
+    ASSERT_TRUE(s.Start().Returned);
+    watch.Install(s.Sim);
+    ASSERT_TRUE(s.Sim.Run([&] { s.InstallAfterStart(); }).WentResident);
+    ASSERT_TRUE(s.E().Swap.ShowMessages);
+    s.Sim.SetVideoMode(c.Mode);
+    s.Sim.WriteScreen(1, 25, "C:\\> dir", 0x1E);
+    platform::VideoSetCursor(s.Sim, 0, 9, 4);
+    PopUp(s);
+    SCOPED_TRACE(int(c.Mode));
+    ASSERT_EQ(watch.Rows.size(), 2u);
+    EXPECT_EQ(watch.Rows[0], Padded("  Swapping in...", c.Columns));
+    EXPECT_EQ(watch.Rows[1], Padded("  Swapping out...", c.Columns));
+    EXPECT_TRUE(watch.AllInMessageAttr[0]);
+    EXPECT_TRUE(watch.AllInMessageAttr[1]);
+    EXPECT_EQ(s.Sim.ScreenRow(25), Padded("C:\\> dir", c.Columns));
+    EXPECT_EQ(s.Sim.ScreenAttr(1, 25), 0x1E);
+    EXPECT_EQ(s.Sim.ScreenAttr(20, 25), 0x07);
+    EXPECT_EQ(s.Sim.Video.CursorRow, 9);
+    EXPECT_EQ(s.Sim.Video.CursorColumn, 4);
+  }
+}
+
+TEST(SwapMessages, NothingIsWrittenInAGraphicsMode) {
+  ExchangeWatch watch;
+  Scenario s;
+  ASSERT_TRUE(s.Start().Returned);
+  watch.Install(s.Sim);
+  ASSERT_TRUE(s.Sim.Run([&] { s.InstallAfterStart(); }).WentResident);
+  s.Sim.SetVideoMode(0x12);
+  std::vector<uint8_t> before(4000), after(4000);
+  s.Sim.ReadMemory(platform::Linear(0xB800, 0), before);
+  int videoCalls = s.Sim.BiosCalls(vec::Video);
+  PopUp(s);
+  s.Sim.ReadMemory(platform::Linear(0xB800, 0), after);
+  EXPECT_EQ(s.Popups, 1);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(s.Sim.BiosCalls(vec::Video) - videoCalls, 2);  // the mode asked, twice, and no more
+}
+
+TEST(SwapMessages, OffWhenAnExtendedMemoryDriverOrFittingExpandedMemoryIsThere) {
+  struct Case {
+    const char* Name;
+    std::function<void(SimulatedMachine&)> Configure;
+    bool Shown;
+  };
+  const Case cases[] = {
+      {"neither", {}, true},
+      {"extended memory driver", [](SimulatedMachine& m) { m.InstallExtendedMemoryDriver(); }, false},
+      {"extended memory driver on DOS 2",
+       [](SimulatedMachine& m) {
+         m.SetDosVersion(2, 11);
+         m.InstallExtendedMemoryDriver();
+       },
+       true},
+      {"expanded memory that fits", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 64); }, false},
+      {"expanded memory too small", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 2); }, true},
+  };
+  for (const Case& c : cases) {
+    Scenario s(c.Configure);
+    ASSERT_TRUE(s.Install().WentResident) << c.Name;
+    EXPECT_EQ(s.E().Swap.ShowMessages, c.Shown) << c.Name;
+  }
+}
+
+}  // namespace
