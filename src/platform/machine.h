@@ -107,6 +107,9 @@ class Machine {
   // is clear are held until it is set again.
   virtual bool DisableInterrupts() = 0;
   virtual void RestoreInterrupts(bool enabled) = 0;
+  // Whether the timer's ticks are needed: a machine whose timer can sleep lets it sleep while
+  // nobody waits for a tick. On the PC it always runs.
+  virtual void TicksWanted(bool wanted) = 0;
 
   // The running program's run-time library: the vectors it found when the program started
   // (before it installed its own handlers), the top of its heap and where its list of free heap

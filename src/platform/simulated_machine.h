@@ -151,6 +151,7 @@ class SimulatedMachine : public Machine {
   void OutPort(uint16_t port, uint8_t value) override;
   bool DisableInterrupts() override;
   void RestoreInterrupts(bool enabled) override;
+  void TicksWanted(bool wanted) override { TicksAreWanted = wanted; }
   FarPtr VectorAtProgramStart(uint8_t vector) const override;
   uint16_t HeapTopSegment() const override;
   uint16_t FreeListSegment() const override;
@@ -163,6 +164,7 @@ class SimulatedMachine : public Machine {
   SimEmsState Ems;
   SimMouseState Mouse;
   bool ExtendedMemoryDriver = false;
+  bool TicksAreWanted = false;
   ConventionalMemory Memory;
   std::deque<uint16_t> KeyboardBuffer;  // what reached the foreground: scan << 8 | character
 

@@ -31,6 +31,12 @@ void Beep(Engine& e) {
 
 uint8_t InDosFlag(const Engine& e) { return e.M.PeekByte(platform::Linear(e.Block.Dos.InDosFlag)); }
 
+void SetPendingTicks(Engine& e, uint16_t ticks) {
+  bool wanted = ticks != 0;
+  if (wanted != (e.Block.PendingTicks != 0)) e.M.TicksWanted(wanted);
+  e.Block.PendingTicks = ticks;
+}
+
 uint8_t CriticalErrorFlag(const Engine& e) {
   return e.M.PeekByte(platform::Linear(e.Block.Dos.CriticalErrorFlag));
 }

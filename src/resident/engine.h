@@ -74,6 +74,8 @@ void EndWithMessage(Engine& e, const char* text, uint8_t exitCode);
 // One BEL character on handle 1.
 void Beep(Engine& e);
 uint8_t InDosFlag(const Engine& e);
+// Sets the pending request's countdown; the machine's ticks are wanted exactly while it runs.
+void SetPendingTicks(Engine& e, uint16_t ticks);
 uint8_t CriticalErrorFlag(const Engine& e);
 
 }  // namespace resident

@@ -18,9 +18,11 @@ const platform::HandlerCode HandlerEntry{{0x50, 0x53, 0x9C}, 0};
 void CallPrevious(Engine& e, uint8_t vector, Regs& r) { e.M.CallFar(e.Block.AtStart[vector], r); }
 
 // One tick of the countdown of a pending request; at zero the request lapses.
-void CountDown(ManagerBlock& b) {
+void CountDown(Engine& e) {
+  ManagerBlock& b = e.Block;
   if (b.PendingTicks == 0) return;
-  if (--b.PendingTicks == 0) b.PopupTable[b.PendingPopup].Requested = false;
+  SetPendingTicks(e, static_cast<uint16_t>(b.PendingTicks - 1));
+  if (b.PendingTicks == 0) b.PopupTable[b.PendingPopup].Requested = false;
 }
 
 // Function 00h or 10h of the keyboard BIOS: waits for a key by polling with 01h or 11h, giving
@@ -89,7 +91,7 @@ void KeyboardHandler(Engine& e, Regs& r) {
         if (b.PopupsEnabled == 1 && !b.PopupTable[entry].Requested && b.PendingTicks == 0) {
           b.PopupTable[entry].Requested = true;
           b.PendingPopup = entry;
-          b.PendingTicks = RequestTicks;
+          SetPendingTicks(e, RequestTicks);
         }
       }
       // The hot key is consumed: acknowledge it to the keyboard, end the interrupt, and let
@@ -108,7 +110,7 @@ void TimerHandler(Engine& e, Regs& r) {
   ManagerBlock& b = e.Block;
   if (b.PendingTicks == 0 || b.Retired) return CallPrevious(e, platform::vec::Timer, r);
   if (b.BusyFlags & Busy08) {
-    CountDown(b);
+    CountDown(e);
     return CallPrevious(e, platform::vec::Timer, r);
   }
   b.BusyFlags |= Busy08;
@@ -116,7 +118,7 @@ void TimerHandler(Engine& e, Regs& r) {
   InterruptsOff off(e.M);
   b.BusyFlags &= static_cast<uint16_t>(~Busy08);
   if (b.PendingTicks == 0) return;  // the request has gone meanwhile
-  if (b.BusyFlags != 0) return CountDown(b);
+  if (b.BusyFlags != 0) return CountDown(e);
   TryPopup(e);
 }
 

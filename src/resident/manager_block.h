@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/module_record.h"
 
 namespace resident {
 
@@ -17,7 +18,7 @@ constexpr int PopupEntries = 8;
 constexpr int MaxHotKeyScan = 88;
 constexpr uint16_t RequestTicks = 36;  // about two seconds of timer ticks
 constexpr int ModuleNameMax = 20;
-constexpr uint16_t ModuleTag = 1024;
+constexpr uint16_t ModuleTag = platform::ModuleRecordTag;
 
 // BusyFlags: the previous handler of that interrupt is running under the manager's handler.
 constexpr uint16_t Busy05 = 1 << 0, Busy08 = 1 << 1, Busy09 = 1 << 2, Busy10 = 1 << 3,
@@ -58,18 +59,7 @@ struct HotKeyBinding {
   uint8_t Mask = 0;
 };
 
-struct ManagerBlock;
-
-// The record by which a resident copy publishes itself; records form a chain, newest first.
-struct ModuleRecord {
-  const char* Name = nullptr;  // the module name, kept in the ManagerBlock
-  uint16_t Tag = 0;
-  FarPtr UnloadEntry = platform::NullFar;
-  ModuleRecord* Next = nullptr;      // the next older published module
-  ModuleRecord* Previous = nullptr;  // the next newer one
-  ManagerBlock* Manager = nullptr;
-  uint32_t UnloadResult = 0;  // low word 1: unloaded; high word 0
-};
+using platform::ModuleRecord;
 
 struct DosState {
   FarPtr InDosFlag = platform::NullFar;

@@ -107,7 +107,7 @@ void TakeOutOfService(Engine& e) {
   ManagerBlock& b = e.Block;
   b.Retired = true;
   b.PopupsEnabled = 0;
-  b.PendingTicks = 0;
+  SetPendingTicks(e, 0);
   UnlinkModuleRecord(e);
   bool allReleased = true;
   for (int slot = HookSlots; slot >= 1; --slot) {

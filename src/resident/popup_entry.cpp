@@ -105,7 +105,7 @@ void TryPopup(Engine& e) {
 
 void StartPopup(Engine& e) {
   ManagerBlock& b = e.Block;
-  b.PendingTicks = 0;
+  SetPendingTicks(e, 0);
   uint8_t entry = b.PendingPopup;
   bool wereEnabled = e.M.DisableInterrupts();
   e.M.RestoreInterrupts(true);  // the pop-up runs with interrupts enabled

@@ -190,6 +190,27 @@ TEST(SafeMoment, AHotKeyDuringADosCallOpensAtTheFirstTickAfterDosReturns) {
   EXPECT_EQ(s.Popups, 1);
 }
 
+TEST(SafeMoment, TheTimerIsWantedOnlyWhileARequestIsPending) {
+  Scenario s;
+  ASSERT_TRUE(s.Install().WentResident);
+  EXPECT_FALSE(s.Sim.TicksAreWanted);
+  s.HotKey();
+  EXPECT_TRUE(s.Sim.TicksAreWanted);
+  bool wantedDuringPopup = true;
+  s.DuringPopup = [&] { wantedDuringPopup = s.Sim.TicksAreWanted; };
+  s.Sim.Tick();
+  EXPECT_EQ(s.Popups, 1);
+  EXPECT_FALSE(wantedDuringPopup);
+  EXPECT_FALSE(s.Sim.TicksAreWanted);
+  s.HotKey();
+  s.Sim.Service(vec::DiskBios, [&] {
+    s.Sim.Ticks(35);
+    EXPECT_TRUE(s.Sim.TicksAreWanted);
+    s.Sim.Tick();  // the request lapses
+    EXPECT_FALSE(s.Sim.TicksAreWanted);
+  });
+}
+
 TEST(SafeMoment, TheCriticalErrorFlagHoldsTheRequestBackToo) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
