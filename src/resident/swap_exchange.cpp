@@ -38,15 +38,18 @@ void ExchangePage(Engine& e, uint16_t page) {
 
 Exchange ExchangeExpanded(Engine& e, ExchangeDirection direction) {
   SwapBlock& s = e.Swap;
-  if (!platform::EmsSavePageMap(e.M, s.EmsHandle).Ok()) {
-    s.SwapError = SwapErrorPageUnmapped;
-    return Exchange::Failed;
-  }
   bool in = direction == ExchangeDirection::In;
+  bool mapSaved = platform::EmsSavePageMap(e.M, s.EmsHandle).Ok();
+  if (!mapSaved) {
+    s.SwapError = SwapErrorPageUnmapped;
+    // Swapping in, nothing has changed yet. Swapping out, the interrupted program's memory
+    // matters more than its page mapping: the exchange goes on.
+    if (in) return Exchange::Failed;
+  }
   uint16_t exchanged = 0;
   while (exchanged < s.EmsPages && MapPage(e, exchanged, in ? 1 : MapAttemptsSwappingOut))
     ExchangePage(e, exchanged++);
-  Exchange outcome = Exchange::Done;
+  Exchange outcome = mapSaved ? Exchange::Done : Exchange::Failed;
   if (exchanged < s.EmsPages) {
     s.SwapError = SwapErrorPageUnmapped;
     outcome = in ? Exchange::PageUnmapped : Exchange::Failed;
@@ -59,7 +62,7 @@ Exchange ExchangeExpanded(Engine& e, ExchangeDirection direction) {
       ExchangePage(e, exchanged);
     }
   }
-  platform::EmsRestorePageMap(e.M, s.EmsHandle);
+  if (mapSaved) platform::EmsRestorePageMap(e.M, s.EmsHandle);
   return outcome;
 }
 

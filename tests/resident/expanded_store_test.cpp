@@ -165,6 +165,18 @@ TEST(ExpandedStore, APageMapThatCannotBeSavedIsFatalBeforeAnythingIsExchanged) {
   EXPECT_TRUE(s.Sim.Ems.Handles.count(s.E().Swap.EmsHandle) == 0);
 }
 
+TEST(ExpandedStore, APageMapThatCannotBeSavedWhileSwappingOutStillBringsTheMemoryBack) {
+  Scenario s(WithExpandedMemory(64, 64));
+  ASSERT_TRUE(s.Install().WentResident);
+  s.ForegroundFillsFreedMemory(16);
+  s.DuringPopup = [&] { s.Sim.Ems.FailSaveMap = true; };
+  PopUp(s);
+  EXPECT_EQ(s.Popups, 1);
+  EXPECT_TRUE(s.FreedMemoryHolds(16));
+  EXPECT_EQ(s.Sim.ScreenRow(25).substr(0, 22), "  Fatal error swapping");
+  EXPECT_FALSE(s.Hooked(vec::Keyboard));
+}
+
 TEST(ExpandedStore, TheFirstSaveFailingEndsTheProgramAndGivesThePagesBack) {
   Scenario s(WithExpandedMemory(64, 64));
   ASSERT_TRUE(s.Start().Returned);
