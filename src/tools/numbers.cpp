@@ -105,8 +105,7 @@ std::string FormatFixed(double value, int width, int decimals) {
   std::string fraction = digits.substr(static_cast<size_t>(point));
   size_t nonZero = whole.find_first_not_of('0');
   whole = nonZero == std::string::npos ? "0" : whole.substr(nonZero);
-  bool zero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
-  std::string text = (value < 0 && !zero ? "-" : "") + whole + (decimals ? "." + fraction : "");
+  std::string text = (value < 0 ? "-" : "") + whole + (decimals ? "." + fraction : "");
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
   return text;
 }
