@@ -53,7 +53,8 @@ void DiskExchangeOfTheSwapRegion(benchmark::State& state) {
   Scenario s;
   Installed(s);
   for (auto _ : state) {
-    resident::Exchange outcome = resident::ExchangeWithStore(s.E(), resident::ExchangeDirection::In);
+    resident::Exchange outcome =
+        resident::ExchangeWithStore(s.E(), resident::ExchangeDirection::In);
     benchmark::DoNotOptimize(outcome);
   }
   state.counters["swap_bytes"] = s.SwapSize();

@@ -182,7 +182,7 @@ void DosEndProgram(Machine& m, uint8_t exitCode) {
 }
 
 uint32_t NetworkObjectId(Machine& m) {
-  const uint8_t request[3] = {1, 0, 0x46};  // length 1, subfunction 46h
+  const uint8_t request[3] = {1, 0, 0x46};   // length 1, subfunction 46h
   uint8_t reply[7] = {5, 0, 0, 0, 0, 0, 0};  // length 5, access level, object identifier
   Regs r;
   r.In = request;

@@ -73,8 +73,7 @@ void VideoSetCursor(Machine& m, uint8_t page, uint8_t row, uint8_t column);
 VideoCursor VideoGetCursor(Machine& m, uint8_t page);
 // The character (low byte) and attribute (high byte) at the page's cursor.
 uint16_t VideoReadCell(Machine& m, uint8_t page);
-void VideoWriteCell(Machine& m, uint8_t page, uint8_t character, uint8_t attribute,
-                    uint16_t count);
+void VideoWriteCell(Machine& m, uint8_t page, uint8_t character, uint8_t attribute, uint16_t count);
 bool TextMode(uint8_t mode);
 
 // Mouse driver (33h).

@@ -41,11 +41,10 @@
 namespace platform {
 
 namespace vec {
-constexpr uint8_t PrintScreen = 0x05, Timer = 0x08, Keyboard = 0x09, Video = 0x10,
-                  DiskBios = 0x13, Serial = 0x14, KeyboardBios = 0x16, Printer = 0x17,
-                  CtrlBreak = 0x1B, Dos = 0x21, CtrlC = 0x23, CriticalError = 0x24,
-                  AbsoluteRead = 0x25, AbsoluteWrite = 0x26, DosIdle = 0x28, Multiplex = 0x2F,
-                  Mouse = 0x33, Expanded = 0x67;
+constexpr uint8_t PrintScreen = 0x05, Timer = 0x08, Keyboard = 0x09, Video = 0x10, DiskBios = 0x13,
+                  Serial = 0x14, KeyboardBios = 0x16, Printer = 0x17, CtrlBreak = 0x1B, Dos = 0x21,
+                  CtrlC = 0x23, CriticalError = 0x24, AbsoluteRead = 0x25, AbsoluteWrite = 0x26,
+                  DosIdle = 0x28, Multiplex = 0x2F, Mouse = 0x33, Expanded = 0x67;
 }  // namespace vec
 
 // BIOS data area (linear addresses).

@@ -192,7 +192,11 @@ void SimulatedMouseCall(SimulatedMachine& m, Regs& r) {
 
 uint8_t VideoColumns(uint8_t mode) {
   switch (mode) {
-    case 0: case 1: case 4: case 5: case 0x0D:
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 0x0D:
       return 40;
     default:
       return 80;
@@ -201,7 +205,8 @@ uint8_t VideoColumns(uint8_t mode) {
 
 uint32_t TextCellLinear(const SimulatedMachine& m, int column, int row) {
   uint16_t segment = m.Video.Mode == 7 ? 0xB000 : 0xB800;
-  return Linear(segment, 0) + static_cast<uint32_t>((row * VideoColumns(m.Video.Mode) + column) * 2);
+  return Linear(segment, 0) +
+         static_cast<uint32_t>((row * VideoColumns(m.Video.Mode) + column) * 2);
 }
 
 void VideoSetModeDirect(SimulatedMachine& m, uint8_t mode) {

@@ -281,7 +281,8 @@ void Network(SimulatedMachine& m, Regs& r) {
   r.SetAL(0);
   if (!m.Dos.NetworkShell || request[2] != 0x46 || m.Dos.LoggedInObject == 0) return;
   reply[2] = 0x01;
-  for (int i = 0; i < 4; ++i) reply[3 + i] = static_cast<uint8_t>(m.Dos.LoggedInObject >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    reply[3 + i] = static_cast<uint8_t>(m.Dos.LoggedInObject >> (24 - 8 * i));
 }
 
 void PspSwitch(SimulatedMachine& m) {
@@ -300,19 +301,39 @@ void Call(SimulatedMachine& m, Regs& r) {
     if (answer == CriticalAnswer::Ignore) return Done(r, 0);
   }
   switch (function) {
-    case 0x0A: return LineInput(m, r);
-    case 0x19: r.SetAL(dos.CurrentDrive); return;
-    case 0x1A: dos.Dta = r.DsDx(); return;
-    case 0x25: m.SetVector(r.AL(), r.DsDx()); return;
-    case 0x2F: r.ES = FarSegment(dos.Dta); r.BX = FarOffset(dos.Dta); return;
-    case 0x30: r.SetAL(dos.Major); r.SetAH(dos.Minor); return;
-    case 0x31: return KeepResident(m, r);
+    case 0x0A:
+      return LineInput(m, r);
+    case 0x19:
+      r.SetAL(dos.CurrentDrive);
+      return;
+    case 0x1A:
+      dos.Dta = r.DsDx();
+      return;
+    case 0x25:
+      m.SetVector(r.AL(), r.DsDx());
+      return;
+    case 0x2F:
+      r.ES = FarSegment(dos.Dta);
+      r.BX = FarOffset(dos.Dta);
+      return;
+    case 0x30:
+      r.SetAL(dos.Major);
+      r.SetAH(dos.Minor);
+      return;
+    case 0x31:
+      return KeepResident(m, r);
     case 0x33:
       if (r.AL() == 0) r.SetDL(dos.BreakChecking ? 1 : 0);
       if (r.AL() == 1) dos.BreakChecking = r.DL() != 0;
       return;
-    case 0x34: r.ES = dos.DataSegment; r.BX = dos.InDosOffset; return;
-    case 0x35: r.ES = FarSegment(m.GetVector(r.AL())); r.BX = FarOffset(m.GetVector(r.AL())); return;
+    case 0x34:
+      r.ES = dos.DataSegment;
+      r.BX = dos.InDosOffset;
+      return;
+    case 0x35:
+      r.ES = FarSegment(m.GetVector(r.AL()));
+      r.BX = FarOffset(m.GetVector(r.AL()));
+      return;
     case 0x36: {
       uint8_t drive = r.DL() ? static_cast<uint8_t>(r.DL() - 1) : dos.CurrentDrive;
       if (drive > 25 || !DriveValid(m, static_cast<char>('A' + drive))) {
@@ -321,21 +342,41 @@ void Call(SimulatedMachine& m, Regs& r) {
       }
       return ReportFreeSpace(dos.FreeBytes, r);
     }
-    case 0x3C: return Create(m, r, name);
-    case 0x3D: return OpenFile(m, r, raw, name);
-    case 0x3E: return Close(m, r);
-    case 0x3F: return Read(m, r);
-    case 0x40: return Write(m, r);
-    case 0x41: return Delete(m, r, name);
-    case 0x43: return Attributes(m, r, name);
-    case 0x44: return Ioctl(m, r);
-    case 0x49: return FreeMemory(m, r);
-    case 0x4C: return EndProgram(m, r);
-    case 0x50: PspSwitch(m); dos.CurrentPsp = r.BX; return;
-    case 0x51: PspSwitch(m); r.BX = dos.CurrentPsp; return;
-    case 0x56: return Rename(m, r, name, SimulatedDosName(m, static_cast<const char*>(r.In2)));
-    case 0xE3: return Network(m, r);
-    default: r.SetAL(0); return;
+    case 0x3C:
+      return Create(m, r, name);
+    case 0x3D:
+      return OpenFile(m, r, raw, name);
+    case 0x3E:
+      return Close(m, r);
+    case 0x3F:
+      return Read(m, r);
+    case 0x40:
+      return Write(m, r);
+    case 0x41:
+      return Delete(m, r, name);
+    case 0x43:
+      return Attributes(m, r, name);
+    case 0x44:
+      return Ioctl(m, r);
+    case 0x49:
+      return FreeMemory(m, r);
+    case 0x4C:
+      return EndProgram(m, r);
+    case 0x50:
+      PspSwitch(m);
+      dos.CurrentPsp = r.BX;
+      return;
+    case 0x51:
+      PspSwitch(m);
+      r.BX = dos.CurrentPsp;
+      return;
+    case 0x56:
+      return Rename(m, r, name, SimulatedDosName(m, static_cast<const char*>(r.In2)));
+    case 0xE3:
+      return Network(m, r);
+    default:
+      r.SetAL(0);
+      return;
   }
 }
 

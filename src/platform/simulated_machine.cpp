@@ -1,6 +1,5 @@
 #include "platform/simulated_machine.h"
 
-#include <memory>
 #include <stdexcept>
 
 #include "platform/machine_services.h"
@@ -100,7 +99,9 @@ FarPtr SimulatedMachine::VectorAtProgramStart(uint8_t vector) const {
   auto it = Dos.Programs.find(Dos.CurrentPsp);
   return it == Dos.Programs.end() ? GetVector(vector) : it->second.VectorsAtStart[vector];
 }
-uint16_t SimulatedMachine::HeapTopSegment() const { return Dos.Programs.at(Dos.CurrentPsp).HeapTop; }
+uint16_t SimulatedMachine::HeapTopSegment() const {
+  return Dos.Programs.at(Dos.CurrentPsp).HeapTop;
+}
 uint16_t SimulatedMachine::FreeListSegment() const {
   return Dos.Programs.at(Dos.CurrentPsp).FreeList;
 }
@@ -129,16 +130,19 @@ uint32_t SimulatedMachine::CriticalErrorLinear() const {
 
 void SimulatedMachine::SetInDos(uint8_t level) { PokeByte(InDosLinear(), level); }
 uint8_t SimulatedMachine::InDos() const { return PeekByte(InDosLinear()); }
-void SimulatedMachine::SetCriticalErrorFlag(uint8_t value) { PokeByte(CriticalErrorLinear(), value); }
+void SimulatedMachine::SetCriticalErrorFlag(uint8_t value) {
+  PokeByte(CriticalErrorLinear(), value);
+}
 uint8_t SimulatedMachine::CriticalErrorFlag() const { return PeekByte(CriticalErrorLinear()); }
 
 void SimulatedMachine::InstallExpandedMemory(uint16_t totalPages, uint16_t freePages) {
   Ems.Installed = true;
   Ems.TotalPages = totalPages;
-  if (freePages < totalPages) Ems.Handles[0] = std::vector<std::vector<uint8_t>>(
-      totalPages - freePages, std::vector<uint8_t>(16384, 0));  // pages held by others
-  SetVector(vec::Expanded, AddHandler([this](Regs& r) { SimulatedEmsCall(*this, r); },
-                                      {{0xEB, 0x00}, 0}));
+  if (freePages < totalPages)
+    Ems.Handles[0] = std::vector<std::vector<uint8_t>>(
+        totalPages - freePages, std::vector<uint8_t>(16384, 0));  // pages held by others
+  SetVector(vec::Expanded,
+            AddHandler([this](Regs& r) { SimulatedEmsCall(*this, r); }, {{0xEB, 0x00}, 0}));
 }
 
 void SimulatedMachine::InstallExtendedMemoryDriver() { ExtendedMemoryDriver = true; }
@@ -152,8 +156,8 @@ void SimulatedMachine::InstallNetworkShell() { Dos.NetworkShell = true; }
 
 void SimulatedMachine::SetEnhancedKeyboard(bool enhanced) {
   uint8_t status = PeekByte(BiosKeyboardStatus);
-  PokeByte(BiosKeyboardStatus, enhanced ? (status | EnhancedKeyboardBit)
-                                        : (status & ~EnhancedKeyboardBit));
+  PokeByte(BiosKeyboardStatus,
+           enhanced ? (status | EnhancedKeyboardBit) : (status & ~EnhancedKeyboardBit));
 }
 
 // Programs.
@@ -293,8 +297,8 @@ void SimulatedMachine::InstallBios() {
   auto service = [this](uint8_t v) {
     SetVector(v, AddHandler([this, v](Regs&) { ServiceWork(v); }, {{0xFB}, 0}));
   };
-  for (uint8_t v : {vec::PrintScreen, vec::DiskBios, vec::Serial, vec::Printer,
-                    vec::AbsoluteRead, vec::AbsoluteWrite, vec::DosIdle})
+  for (uint8_t v : {vec::PrintScreen, vec::DiskBios, vec::Serial, vec::Printer, vec::AbsoluteRead,
+                    vec::AbsoluteWrite, vec::DosIdle})
     service(v);
   SetVector(vec::Timer, AddHandler([this](Regs&) { BiosTimer(); }, {{0xFB}, 0}));
   SetVector(vec::Keyboard, AddHandler([this](Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
@@ -399,42 +403,6 @@ void SimulatedMachine::DeleteFile(const std::string& name) {
   if (it == Dos.Files.end()) return;
   Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
   Dos.Files.erase(it);
-}
-
-// Other programs.
-
-FarPtr SimulatedMachine::InstallLaterHandler(uint8_t vector) {
-  auto self = std::make_shared<FarPtr>(NullFar);
-  FarPtr previous = GetVector(vector);
-  FarPtr handler = AddHandler(
-      [this, self, previous](Regs& r) {
-        ++laterCalls_[*self];
-        CallFar(previous, r);
-      },
-      {{0xFB, 0x9C}, 0});
-  *self = handler;
-  laterCalls_[handler] = 0;
-  SetVector(vector, handler);
-  return handler;
-}
-
-int SimulatedMachine::LaterHandlerCalls(FarPtr handler) const {
-  auto it = laterCalls_.find(handler);
-  return it == laterCalls_.end() ? 0 : it->second;
-}
-
-FarPtr SimulatedMachine::InstallSideKick(bool withPatchPlace, uint8_t jumpByte,
-                                         uint8_t beforeSignature, int placeAt) {
-  HandlerCode code;
-  code.Bytes = {0x90, beforeSignature, 'S', 'K', 'B', 'I'};
-  code.Entry = static_cast<int>(code.Bytes.size());
-  for (int i = 0; i < placeAt; ++i) code.Bytes.push_back(0x90);
-  if (withPatchPlace) code.Bytes.insert(code.Bytes.end(), {0x8C, 0xCB, 0x3B, 0xC3, jumpByte, 0x05});
-  for (int i = 0; i < 80; ++i) code.Bytes.push_back(0x90);
-  FarPtr previous = GetVector(vec::Timer);
-  FarPtr handler = AddHandler([this, previous](Regs& r) { CallFar(previous, r); }, code);
-  SetVector(vec::Timer, handler);
-  return handler;
 }
 
 }  // namespace platform

@@ -78,16 +78,16 @@ struct SimDosState {
   uint16_t CurrentPsp = 0x0800;  // the command shell's until a program is loaded
   FarPtr Dta = MakeFar(0x0800, 0x80);
   bool BreakChecking = true;
-  uint8_t CurrentDrive = 2;               // 0 = A
+  uint8_t CurrentDrive = 2;  // 0 = A
   std::string ValidDrives = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  int64_t FreeBytes = 10'000'000;          // on every valid drive
-  std::map<std::string, SimFile> Files;    // by upper-case name with drive
-  std::vector<SimOpenFile> OpenFiles;      // the system file table
+  int64_t FreeBytes = 10'000'000;           // on every valid drive
+  std::map<std::string, SimFile> Files;     // by upper-case name with drive
+  std::vector<SimOpenFile> OpenFiles;       // the system file table
   std::map<uint16_t, SimProgram> Programs;  // by PSP
-  std::string Output;                      // what was written to the console device
-  int CriticalErrorOnNextFileCall = -1;    // the error code DOS reports to 24h, or -1
-  bool WriteProtected = false;             // creating and writing files fails
-  std::vector<uint16_t> FreedBlocks;       // segments freed with 49h
+  std::string Output;                       // what was written to the console device
+  int CriticalErrorOnNextFileCall = -1;     // the error code DOS reports to 24h, or -1
+  bool WriteProtected = false;              // creating and writing files fails
+  std::vector<uint16_t> FreedBlocks;        // segments freed with 49h
   bool NetworkShell = false;
   uint32_t LoggedInObject = 0;
   int UnguardedPspSwitches = 0;  // DOS 2 calls 50h/51h while the critical-error flag is clear
@@ -116,7 +116,7 @@ struct SimEmsState {
   std::array<SimEmsMapping, 4> Physical{};
   std::map<uint16_t, std::array<SimEmsMapping, 4>> SavedMaps;
   uint16_t NextHandle = 1;
-  int FailMapAt = -1;       // the map call (counted down from now) that fails, -1 none
+  int FailMapAt = -1;        // the map call (counted down from now) that fails, -1 none
   bool KeepFailing = false;  // and every map after it
   bool FailSaveMap = false;
   bool FailAllocate = false;
@@ -166,7 +166,8 @@ class SimulatedMachine : public Machine {
   bool ExtendedMemoryDriver = false;
   bool TicksAreWanted = false;
   ConventionalMemory Memory;
-  std::deque<uint16_t> KeyboardBuffer;  // what reached the foreground: scan << 8 | character
+  std::deque<uint16_t> KeyboardBuffer;      // what reached the foreground: scan << 8 | character
+  std::map<FarPtr, int> LaterHandlerCalls;  // by handler of a later program (simulated_programs.h)
 
   // Configuration (before a program is loaded).
   void SetDosVersion(uint8_t major, uint8_t minor, uint16_t inDosOffset = 0x0300);
@@ -227,13 +228,6 @@ class SimulatedMachine : public Machine {
   void DeleteFile(const std::string& name);  // behind the program's back
   void SetFreeBytes(int64_t bytes) { Dos.FreeBytes = bytes; }
 
-  // Other programs. A later program's handler chains to the one it replaced; it counts calls.
-  FarPtr InstallLaterHandler(uint8_t vector);
-  int LaterHandlerCalls(FarPtr handler) const;
-  // A timer handler with SideKick's signature; with the patch place it holds the sequence
-  // 8Ch CBh 3Bh C3h followed by the given byte. Gives its address (08h points at it).
-  FarPtr InstallSideKick(bool withPatchPlace, uint8_t jumpByte = 0x74,
-                         uint8_t beforeSignature = 0x90, int placeAt = 40);
   void NetworkLogIn(uint32_t objectId) { Dos.LoggedInObject = objectId; }
 
   // Service of the handlers at the bottom of the vectors (used by their implementations).
@@ -262,7 +256,6 @@ class SimulatedMachine : public Machine {
   std::deque<std::function<void()>> later_;
   std::map<uint8_t, std::function<void()>> serviceWork_;
   std::array<int, 256> biosCalls_{};
-  std::map<FarPtr, int> laterCalls_;
   uint8_t port60_ = 0, port61_ = 0, nextCharacter_ = 0;
   int emptyPolls_ = 0;
   int endOfInterrupts_ = 0, acknowledges_ = 0;

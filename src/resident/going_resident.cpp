@@ -53,4 +53,3 @@ void StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
 }
 
 }  // namespace resident
-

@@ -34,10 +34,10 @@ struct WatchedVector {
   bool OnlyFromVersion10;
 };
 constexpr WatchedVector WatchedVectors[] = {
-    {0x05, 1, Busy05, false}, {0x08, 2, Busy08, false}, {0x09, 3, Busy09, false},
-    {0x13, 5, Busy13, false}, {0x16, 7, Busy16, false}, {0x25, 9, Busy25, false},
+    {0x05, 1, Busy05, false},  {0x08, 2, Busy08, false},  {0x09, 3, Busy09, false},
+    {0x13, 5, Busy13, false},  {0x16, 7, Busy16, false},  {0x25, 9, Busy25, false},
     {0x26, 10, Busy26, false}, {0x28, 11, Busy28, false}, {0x10, 4, Busy10, true},
-    {0x14, 6, Busy14, true},  {0x17, 8, Busy17, true},
+    {0x14, 6, Busy14, true},   {0x17, 8, Busy17, true},
 };
 
 struct HookSlot {
@@ -81,7 +81,7 @@ struct ManagerBlock {
   uint16_t BusyFlags = 0;
   uint8_t PopupsEnabled = 0;
   uint8_t PendingPopup = 0;
-  uint16_t PendingTicks = 0;  // 0: no request
+  uint16_t PendingTicks = 0;                              // 0: no request
   std::array<PopupEntry, PopupEntries + 1> PopupTable{};  // entries 1-8
   std::array<HotKeyBinding, MaxHotKeyScan + 1> HotKeyTable{};
   ModuleRecord Record;

@@ -12,8 +12,8 @@ namespace {
 using platform::Regs;
 
 // The vectors whose run-time library handlers a pop-up puts back (3Fh apart: read later).
-constexpr uint8_t RuntimeVectors[] = {0x02, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A,
-                                      0x3B, 0x3C, 0x3D, 0x3E, 0x75};
+constexpr uint8_t RuntimeVectors[] = {0x02, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39,
+                                      0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x75};
 
 void CriticalError(Engine& e, Regs& r) {
   e.CriticalErrorSeen = true;

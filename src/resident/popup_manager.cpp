@@ -21,7 +21,8 @@ constexpr uint8_t VectorsReadAtStart[] = {0x02, 0x05, 0x08, 0x09, 0x10, 0x13, 0x
                                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x75};
 
 FarPtr Offset(FarPtr p, int by) {
-  return platform::MakeFar(platform::FarSegment(p), static_cast<uint16_t>(platform::FarOffset(p) + by));
+  return platform::MakeFar(platform::FarSegment(p),
+                           static_cast<uint16_t>(platform::FarOffset(p) + by));
 }
 
 // Where this DOS version keeps its critical-error flag, relative to the InDOS flag.
@@ -62,12 +63,13 @@ void StartManager(Engine& e) {
   m.AddExitHandler([&e] { ManagerExitHandler(e); });
   b.FreeListAtStart = m.FreeListSegment();
   dos.NetLoginAtStart = platform::NetworkObjectId(m) != 0;
-  dos.MousePresent = m.GetVector(platform::vec::Mouse) != platform::NullFar && platform::MouseReset(m);
+  dos.MousePresent =
+      m.GetVector(platform::vec::Mouse) != platform::NullFar && platform::MouseReset(m);
   dos.Dta = platform::DosGetDta(m);
   dos.Psp = platform::DosGetPsp(m);
-  dos.BlockParagraphs =
-      static_cast<uint16_t>(m.PeekWord(platform::Linear(dos.Psp, 2)) - dos.Psp);
-  dos.EnhancedKeyboard = (m.PeekByte(platform::BiosKeyboardStatus) & platform::EnhancedKeyboardBit) != 0;
+  dos.BlockParagraphs = static_cast<uint16_t>(m.PeekWord(platform::Linear(dos.Psp, 2)) - dos.Psp);
+  dos.EnhancedKeyboard =
+      (m.PeekByte(platform::BiosKeyboardStatus) & platform::EnhancedKeyboardBit) != 0;
   for (uint8_t v : VectorsReadAtStart) b.AtStart[v] = m.GetVector(v);
   LocateDosFlags(e);
   e.Program.HooksInstalled = true;

@@ -17,11 +17,11 @@ namespace resident {
 // starts inside its last paragraph.
 constexpr uint16_t ResidentStubParagraphs = 413;
 constexpr uint32_t SwapRegionOffset = 6602;  // from the PSP's first byte
-constexpr uint32_t PageBytes = 16384;         // one expanded-memory page
-constexpr uint32_t FilePieceBytes = 32768;    // one disk transfer
-constexpr int SwapNameField = 68;             // a name of at most 67 characters and its NUL
-constexpr int MessageRow = 24;                // the 25th row
-constexpr uint8_t MessageAttr = 0x70;         // black on light grey
+constexpr uint32_t PageBytes = 16384;        // one expanded-memory page
+constexpr uint32_t FilePieceBytes = 32768;   // one disk transfer
+constexpr int SwapNameField = 68;            // a name of at most 67 characters and its NUL
+constexpr int MessageRow = 24;               // the 25th row
+constexpr uint8_t MessageAttr = 0x70;        // black on light grey
 
 constexpr const char* SwapInMessage = "Swapping in...";
 constexpr const char* SwapOutMessage = "Swapping out...";

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* ExpandedMemoryDevice = "EMMXXXX0";
 constexpr const char* SwapAbortMessage = "Error attempting to swap memory - program aborting";
 
-uint16_t PagesFor(uint32_t bytes) { return static_cast<uint16_t>((bytes + PageBytes - 1) / PageBytes); }
+uint16_t PagesFor(uint32_t bytes) {
+  return static_cast<uint16_t>((bytes + PageBytes - 1) / PageBytes);
+}
 
 int64_t RegionBytes(const Engine& e, uint16_t end) {
   return static_cast<int64_t>(platform::Linear(end, 0)) -
@@ -119,9 +121,10 @@ bool SetUpSwapStore(Engine& e, uint16_t end, const char* name1, const char* name
   if (!NameUsable(name1) || !NameUsable(name2)) return false;
   std::strcpy(s.SwapFile1, name1);
   std::strcpy(s.SwapFile2, name2);
-  uint8_t drive = name1[1] == ':'
-                      ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name1[0])) - 'A' + 1)
-                      : static_cast<uint8_t>(platform::DosCurrentDrive(e.M) + 1);
+  uint8_t drive =
+      name1[1] == ':'
+          ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name1[0])) - 'A' + 1)
+          : static_cast<uint8_t>(platform::DosCurrentDrive(e.M) + 1);
   if (platform::DosFreeSpace(e.M, drive) <= 2 * static_cast<int64_t>(s.SwapSize)) return false;
   s.Store = SwapStore::Disk;
   s.Incoming.assign(s.SwapSize, 0);

@@ -209,13 +209,17 @@ TEST(ExpandedMemoryFits, NeedsAManagerThatIsPresentReadyLocalAndLargeEnough) {
       {"one page short", [](SimulatedMachine&) {}, 1, false},
       {"no page frame", [](SimulatedMachine& m) { m.Ems.FrameSegment = 0; }, 0, false},
       {"a bare interrupt return in 67h",
-       [](SimulatedMachine& m) { m.SetVector(vec::Expanded, m.AddHandler({}, {{platform::OpIret}, 0})); },
+       [](SimulatedMachine& m) {
+         m.SetVector(vec::Expanded, m.AddHandler({}, {{platform::OpIret}, 0}));
+       },
        0, false},
-      {"no driver", [](SimulatedMachine& m) { m.SetVector(vec::Expanded, platform::NullFar); }, 0, false},
-      {"the device is not ready", [](SimulatedMachine& m) { m.Ems.DeviceNotReady = true; }, 0, false},
+      {"no driver", [](SimulatedMachine& m) { m.SetVector(vec::Expanded, platform::NullFar); }, 0,
+       false},
+      {"the device is not ready", [](SimulatedMachine& m) { m.Ems.DeviceNotReady = true; }, 0,
+       false},
       {"the device is remote", [](SimulatedMachine& m) { m.Ems.DeviceRemote = true; }, 0, false},
-      {"remote on DOS 3.0, which cannot ask", [](SimulatedMachine& m) { m.Ems.DeviceRemote = true; },
-       0, true, true},
+      {"remote on DOS 3.0, which cannot ask",
+       [](SimulatedMachine& m) { m.Ems.DeviceRemote = true; }, 0, true, true},
   };
   for (const Case& c : cases) {
     Scenario s([&](SimulatedMachine& m) {
@@ -228,7 +232,8 @@ TEST(ExpandedMemoryFits, NeedsAManagerThatIsPresentReadyLocalAndLargeEnough) {
     s.Sim.Ems.TotalPages = static_cast<uint16_t>(needed - c.PagesShort);
     c.Configure(s.Sim);
     EXPECT_EQ(resident::ExpandedMemoryFits(s.E(), keep), c.Fits) << c.Name;
-    EXPECT_EQ(s.Sim.CurrentProgram().Handles[5], -1) << c.Name;  // the device handle is closed again
+    EXPECT_EQ(s.Sim.CurrentProgram().Handles[5], -1)
+        << c.Name;  // the device handle is closed again
   }
 }
 

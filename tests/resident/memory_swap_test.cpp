@@ -9,6 +9,7 @@
 #include "platform/machine_calls.h"
 #include "platform/machine_services.h"
 #include "platform/simulated_dos.h"
+#include "platform/simulated_programs.h"
 #include "resident/going_resident.h"
 #include "resident/resident_module.h"
 #include "resident/swap_store.h"
@@ -99,7 +100,7 @@ TEST(SwapRegion, DuringAPopupTheBlockIsTheLastOneAndHoldsTheKeptParagraphs) {
 TEST(SwapRegion, DuringAPopupTheVectorsAreThoseOfTheProgramAndAfterItThoseOfTheSystem) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  FarPtr laterKeyboard = s.Sim.InstallLaterHandler(vec::Keyboard);
+  FarPtr laterKeyboard = platform::InstallLaterHandler(s.Sim, vec::Keyboard);
   FarPtr programsOwn = s.Sim.AddHandler([](platform::Regs&) {});
   std::vector<FarPtr> keyboardInside, userInside;
   s.DuringPopup = [&] {
@@ -115,7 +116,7 @@ TEST(SwapRegion, DuringAPopupTheVectorsAreThoseOfTheProgramAndAfterItThoseOfTheS
   EXPECT_EQ(keyboardInside[0], s.E().Own[vec::Keyboard]);
   EXPECT_EQ(userInside[0], platform::NullFar);
   EXPECT_EQ(userInside[1], programsOwn);
-  EXPECT_GT(s.Sim.LaterHandlerCalls(laterKeyboard), 0);
+  EXPECT_GT(platform::LaterHandlerCalls(s.Sim, laterKeyboard), 0);
 }
 
 TEST(DiskStore, AfterAnyNumberOfPopupsOnlySwapFile1ExistsHiddenAndSystem) {
@@ -129,8 +130,7 @@ TEST(DiskStore, AfterAnyNumberOfPopupsOnlySwapFile1ExistsHiddenAndSystem) {
     std::vector<uint8_t> region(s.SwapSize());
     s.Sim.ReadMemory(s.RegionStart(), region);
     foregroundOnDiskDuringPopup = !s.Sim.FileExists(SwapFile2) &&
-                                  s.Sim.FileBytes(SwapFile1) != region &&
-                                  region == imageOnDisk;
+                                  s.Sim.FileBytes(SwapFile1) != region && region == imageOnDisk;
   };
   for (int popup = 1; popup <= 5; ++popup) {
     PopUp(s);
@@ -155,7 +155,8 @@ TEST(DiskStore, TwiceTheSwapSizeFreeIsNotEnoughAndOneByteMoreIs) {
     Scenario s;
     ASSERT_TRUE(s.Start().Returned);
     s.Sim.SetFreeBytes(2 * size(keep) + extra);
-    SimulatedMachine::Outcome o = s.Sim.Run([&] { s.InstallAfterStart(AltTab, SwapFile1, SwapFile2, keep); });
+    SimulatedMachine::Outcome o =
+        s.Sim.Run([&] { s.InstallAfterStart(AltTab, SwapFile1, SwapFile2, keep); });
     EXPECT_EQ(o.WentResident, extra == 1) << extra;
     EXPECT_EQ(s.Sim.FileExists(SwapFile1), extra == 1) << extra;
     EXPECT_EQ(s.E().Program.ResidentFlag, extra == 1);
@@ -171,7 +172,7 @@ TEST(DiskStore, ASwapFileNameMustHaveOneTo67Characters) {
     bool Resident;
   };
   const Case cases[] = {
-      {"", SwapFile2, false}, {SwapFile1, "", false}, {long68, SwapFile2, false},
+      {"", SwapFile2, false},     {SwapFile1, "", false},    {long68, SwapFile2, false},
       {SwapFile1, long68, false}, {long67, SwapFile2, true}, {SwapFile1, SwapFile2, true},
   };
   for (const Case& c : cases) {
@@ -221,14 +222,16 @@ TEST(DiskStore, AFailedExchangeAtPopupTimeShowsTheFatalMessageAndTakesTheCopyOut
   SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
   EXPECT_TRUE(o.Returned);  // no hang, and the foreground program goes on
   EXPECT_EQ(s.Popups, 0);
-  EXPECT_EQ(s.Sim.ScreenRow(25),
-            Padded("  Fatal error swapping between file and memory. Restart with <Ctrl>,<Alt><Del>.",
-                   80));
+  EXPECT_EQ(
+      s.Sim.ScreenRow(25),
+      Padded("  Fatal error swapping between file and memory. Restart with <Ctrl>,<Alt><Del>.",
+             80));
   EXPECT_TRUE(s.FreedMemoryHolds(7));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile2));
   EXPECT_EQ(s.E().Swap.SwapError, resident::SwapErrorDisk);
-  for (uint8_t v : {vec::Timer, vec::Keyboard, vec::KeyboardBios, vec::DosIdle}) EXPECT_FALSE(s.Hooked(v));
+  for (uint8_t v : {vec::Timer, vec::Keyboard, vec::KeyboardBios, vec::DosIdle})
+    EXPECT_FALSE(s.Hooked(v));
   PopUp(s);
   EXPECT_EQ(s.Sim.KeyboardBuffer.size(), 1u);  // the hot key is an ordinary key now
   EXPECT_FALSE(s.OtherCopyRefusedAsInstalled());
@@ -303,15 +306,18 @@ TEST(SwapMessages, OffWhenAnExtendedMemoryDriverOrFittingExpandedMemoryIsThere) 
   };
   const Case cases[] = {
       {"neither", {}, true},
-      {"extended memory driver", [](SimulatedMachine& m) { m.InstallExtendedMemoryDriver(); }, false},
+      {"extended memory driver", [](SimulatedMachine& m) { m.InstallExtendedMemoryDriver(); },
+       false},
       {"extended memory driver on DOS 2",
        [](SimulatedMachine& m) {
          m.SetDosVersion(2, 11);
          m.InstallExtendedMemoryDriver();
        },
        true},
-      {"expanded memory that fits", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 64); }, false},
-      {"expanded memory too small", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 2); }, true},
+      {"expanded memory that fits", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 64); },
+       false},
+      {"expanded memory too small", [](SimulatedMachine& m) { m.InstallExpandedMemory(64, 2); },
+       true},
   };
   for (const Case& c : cases) {
     Scenario s(c.Configure);

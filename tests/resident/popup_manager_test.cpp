@@ -1,11 +1,12 @@
 // The pop-up manager on the simulated machine: the start sequence, the hot key, the safe moment
-// for a pop-up (timer tick, DOS idle, keyboard BIOS) and the program's context inside one.
+// for a pop-up (timer tick, DOS idle, keyboard BIOS) and the states from start to resident.
+#include "resident/popup_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/machine_calls.h"
 #include "platform/machine_services.h"
 #include "resident/popup_entry.h"
-#include "resident/popup_manager.h"
 #include "scenario.h"
 
 namespace {
@@ -59,9 +60,9 @@ TEST(ManagerStart, FindsTheCriticalErrorFlagWhereEachDosVersionKeepsIt) {
     bool Known;
   };
   const Case cases[] = {
-      {2, 11, 0x300, +1, true},  {3, 0, 412, -1, true},    {3, 0, 0x300, -426, true},
-      {3, 10, 0x300, -1, true},  {3, 30, 0x300, -1, true}, {4, 0, 0x300, -1, true},
-      {5, 0, 0x300, -1, true},   {6, 0, 0x300, 0, false},  {10, 0, 0x300, 0, false},
+      {2, 11, 0x300, +1, true}, {3, 0, 412, -1, true},    {3, 0, 0x300, -426, true},
+      {3, 10, 0x300, -1, true}, {3, 30, 0x300, -1, true}, {4, 0, 0x300, -1, true},
+      {5, 0, 0x300, -1, true},  {6, 0, 0x300, 0, false},  {10, 0, 0x300, 0, false},
   };
   for (const Case& c : cases) {
     Scenario s([&](SimulatedMachine& m) { m.SetDosVersion(c.Major, c.Minor, c.InDosOffset); });
@@ -117,12 +118,13 @@ TEST(DefinePopupRoutine, BindsAScanCodeWithItsMaskToAFreeEntry) {
       {0x0859, false},  // 89: above the table
       {0x0858, true},   // 88: the last scan code
       {0x0458, false},  // 88 is bound now, whatever the mask
-      {0x080F, true},   {0x0447, true}, {0x0849, true}, {0x0851, true},
-      {0x0845, true},   {0x0846, true}, {0x0848, true},  // the eighth entry
-      {0x0449, false},  // no entry left
+      {0x080F, true},  {0x0447, true}, {0x0849, true}, {0x0851, true},
+      {0x0845, true},  {0x0846, true}, {0x0848, true},  // the eighth entry
+      {0x0449, false},                                  // no entry left
   };
   for (const Case& c : cases)
-    EXPECT_EQ(resident::DefinePopupRoutine(e, c.HotKeyWord, [] {}), c.Defined) << std::hex << c.HotKeyWord;
+    EXPECT_EQ(resident::DefinePopupRoutine(e, c.HotKeyWord, [] {}), c.Defined)
+        << std::hex << c.HotKeyWord;
   EXPECT_EQ(e.Block.HotKeyTable[0x0F].Mask, 0x08);
   EXPECT_EQ(e.Block.HotKeyTable[0x47].Mask, 0x04);
   EXPECT_EQ(e.Block.HotKeyTable[0x58].Entry, 1);
@@ -306,145 +308,6 @@ TEST(SafeMoment, AnyOtherKeyboardBiosCallRunsTryPopupAfterwards) {
   r.SetAH(0x02);
   s.Sim.Raise(vec::KeyboardBios, r);
   EXPECT_EQ(s.Popups, 1);
-}
-
-TEST(Popup, TheHotKeyPressedDuringAPopupDoesNothingAndNobodySeesIt) {
-  Scenario s;
-  ASSERT_TRUE(s.Install().WentResident);
-  size_t keysSeen = 1;
-  s.DuringPopup = [&] {
-    s.HotKey();
-    s.Sim.Ticks(5);
-    keysSeen = s.Sim.KeyboardBuffer.size();
-  };
-  s.HotKey();
-  s.Sim.Tick();
-  EXPECT_EQ(s.Popups, 1);
-  EXPECT_EQ(keysSeen, 0u);
-  EXPECT_EQ(s.E().Block.PendingTicks, 0);
-  s.Sim.Ticks(5);
-  EXPECT_EQ(s.Popups, 1);
-  EXPECT_TRUE(s.Sim.KeyboardBuffer.empty());
-}
-
-TEST(Popup, ANetworkLogInAfterTheStartMakesTheHotKeyDoNothing) {
-  struct Case {
-    bool LoggedInAtStart;
-    bool LoggedInLater;
-    int Popups;
-  };
-  for (Case c : {Case{false, false, 1}, Case{false, true, 0}, Case{true, true, 1}}) {
-    Scenario s([&](SimulatedMachine& m) {
-      m.InstallNetworkShell();
-      if (c.LoggedInAtStart) m.NetworkLogIn(0x1234);
-    });
-    ASSERT_TRUE(s.Install().WentResident);
-    if (c.LoggedInLater) s.Sim.NetworkLogIn(0x5678);
-    s.HotKey();
-    s.Sim.Tick();
-    EXPECT_EQ(s.Popups, c.Popups) << c.LoggedInAtStart << c.LoggedInLater;
-  }
-}
-
-TEST(Popup, RunsInTheProgramsOwnContextAndGivesTheInterruptedOneBack) {
-  Scenario s;
-  ASSERT_TRUE(s.Install().WentResident);
-  resident::Engine& e = s.E();
-  FarPtr foregroundDta = platform::MakeFar(0x0800, 0x0100);
-  platform::DosSetDta(s.Sim, foregroundDta);
-  platform::DosSetBreakChecking(s.Sim, true);
-  FarPtr systemBreak = s.Sim.GetVector(vec::CtrlBreak);
-  FarPtr systemDos = s.Sim.GetVector(vec::Dos);
-  struct Seen {
-    uint16_t Psp;
-    FarPtr Dta, Break, CtrlC, CriticalError, Dos, Runtime34, Runtime3F;
-    bool BreakChecking, Busy;
-  } seen{};
-  s.DuringPopup = [&] {
-    seen = {platform::DosGetPsp(s.Sim), platform::DosGetDta(s.Sim), s.Sim.GetVector(vec::CtrlBreak),
-            s.Sim.GetVector(vec::CtrlC), s.Sim.GetVector(vec::CriticalError),
-            s.Sim.GetVector(vec::Dos), s.Sim.GetVector(0x34), s.Sim.GetVector(0x3F),
-            platform::DosGetBreakChecking(s.Sim), (e.Block.BusyFlags & resident::BusyPopup) != 0};
-  };
-  s.HotKey();
-  s.Sim.Tick();
-  ASSERT_EQ(s.Popups, 1);
-  EXPECT_EQ(seen.Psp, ProgramPsp);
-  EXPECT_EQ(seen.Dta, platform::MakeFar(ProgramPsp, 0x80));
-  EXPECT_EQ(seen.Break, e.BareReturn);
-  EXPECT_EQ(seen.CtrlC, e.BareReturn);
-  EXPECT_EQ(seen.CriticalError, e.CriticalErrorHandler);
-  EXPECT_EQ(seen.Dos, e.DosFilter);
-  EXPECT_EQ(seen.Runtime34, e.Block.AtStart[0x34]);  // the run-time library's own handlers
-  EXPECT_EQ(seen.Runtime3F, e.Block.Runtime3F);
-  EXPECT_NE(seen.Runtime34, s.Sim.Dos.Programs.at(ProgramPsp).VectorsAtStart[0x34]);
-  EXPECT_FALSE(seen.BreakChecking);
-  EXPECT_TRUE(seen.Busy);
-  EXPECT_EQ(platform::DosGetPsp(s.Sim), 0x0800);
-  EXPECT_EQ(platform::DosGetDta(s.Sim), foregroundDta);
-  EXPECT_TRUE(platform::DosGetBreakChecking(s.Sim));
-  EXPECT_EQ(s.Sim.GetVector(vec::CtrlBreak), systemBreak);
-  EXPECT_EQ(s.Sim.GetVector(vec::Dos), systemDos);
-  EXPECT_EQ(e.Block.BusyFlags, 0);
-  EXPECT_EQ(e.Block.PopupsEnabled, 1);
-}
-
-TEST(Popup, ACriticalErrorReachesTheProgramAsIoError150Up) {
-  Scenario s;
-  ASSERT_TRUE(s.Install().WentResident);
-  platform::DosResult opened{true, 0};
-  s.DuringPopup = [&] {
-    s.Sim.Dos.CriticalErrorOnNextFileCall = 2;  // drive not ready
-    opened = platform::DosOpen(s.Sim, "A:\\TOPIC", 0);
-  };
-  s.HotKey();
-  s.Sim.Tick();
-  EXPECT_FALSE(opened.Ok);
-  EXPECT_EQ(opened.Value, 152);
-}
-
-TEST(Popup, TheCriticalErrorHandlerFailsTheCallOnDos3AndIgnoresItOnDos2) {
-  for (uint8_t major : {2, 3}) {
-    Scenario s([&](SimulatedMachine& m) { m.SetDosVersion(major, major == 3 ? 30 : 11); });
-    ASSERT_TRUE(s.Start().Returned);
-    platform::Regs r;
-    r.DI = 0x0C;
-    s.Sim.CallFar(s.E().CriticalErrorHandler, r);
-    EXPECT_EQ(r.AL(), major == 2 ? 0 : 3);
-    EXPECT_EQ(s.E().CriticalErrorCode, 162);
-  }
-}
-
-TEST(Popup, OnDos2ThePspSwitchesAreGuardedByTheCriticalErrorFlag) {
-  Scenario s([](SimulatedMachine& m) { m.SetDosVersion(2, 11); });
-  ASSERT_TRUE(s.Install().WentResident);
-  int unguarded = s.Sim.Dos.UnguardedPspSwitches;
-  s.HotKey();
-  s.Sim.Tick();
-  EXPECT_EQ(s.Popups, 1);
-  EXPECT_EQ(s.Sim.Dos.UnguardedPspSwitches, unguarded);
-  EXPECT_EQ(s.Sim.CriticalErrorFlag(), 0);
-}
-
-TEST(Popup, TheMouseCursorIsHiddenAndItsHandlerSetAside) {
-  Scenario s([](SimulatedMachine& m) { m.InstallMouse(); });
-  ASSERT_TRUE(s.Install().WentResident);
-  FarPtr foregroundMouse = s.Sim.AddHandler([](platform::Regs&) {});
-  platform::MouseExchangeHandler(s.Sim, {0x1F, foregroundMouse});
-  platform::MouseShow(s.Sim);
-  FarPtr handlerInside = 1;
-  int cursorInside = 0;
-  s.DuringPopup = [&] {
-    handlerInside = s.Sim.Mouse.Handler;
-    cursorInside = s.Sim.Mouse.CursorLevel;
-  };
-  s.HotKey();
-  s.Sim.Tick();
-  EXPECT_EQ(handlerInside, platform::NullFar);
-  EXPECT_LT(cursorInside, 0);
-  EXPECT_EQ(s.Sim.Mouse.Handler, foregroundMouse);
-  EXPECT_EQ(s.Sim.Mouse.Mask, 0x1F);
-  EXPECT_EQ(s.Sim.Mouse.CursorLevel, 0);
 }
 
 TEST(StateTable, StartedArmedResidentPendingPoppedUpAndIdleAgain) {

@@ -1,15 +1,17 @@
 // The resident module on the simulated machine: finding the resident copy through the keyboard
 // BIOS, refusing a second installation, the unload request and what it releases, the exit
 // handler inside a pop-up, the SideKick check, and going resident.
+#include "resident/resident_module.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/machine_calls.h"
 #include "platform/machine_services.h"
+#include "platform/simulated_programs.h"
 #include "resident/going_resident.h"
 #include "resident/popup_manager.h"
-#include "resident/resident_module.h"
 #include "scenario.h"
 #include "shell/program_image.h"
 
@@ -143,11 +145,12 @@ TEST(Unload, ALaterProgramOnTheTimerMakesItFailAndOneOnPrintScreenDoesNot) {
     uint8_t Vector;
     UnloadOutcome Outcome;
   };
-  for (Case c : {Case{vec::Timer, UnloadOutcome::Refused}, Case{vec::PrintScreen, UnloadOutcome::Unloaded},
-                 Case{vec::Keyboard, UnloadOutcome::Refused}}) {
+  for (Case c :
+       {Case{vec::Timer, UnloadOutcome::Refused}, Case{vec::PrintScreen, UnloadOutcome::Unloaded},
+        Case{vec::Keyboard, UnloadOutcome::Refused}}) {
     Scenario s;
     ASSERT_TRUE(s.Install().WentResident);
-    FarPtr later = s.Sim.InstallLaterHandler(c.Vector);
+    FarPtr later = platform::InstallLaterHandler(s.Sim, c.Vector);
     EXPECT_EQ(s.UnloadCommand(), c.Outcome) << int(c.Vector);
     bool unloaded = c.Outcome == UnloadOutcome::Unloaded;
     EXPECT_EQ(s.Sim.FileExists(SwapFile1), !unloaded);
@@ -173,8 +176,9 @@ TEST(Unload, ARecordWithoutUnloadEntryIsNeverUnloaded) {
     resident::EnablePopupHotKey(s.E());
     resident::PublishModule(s.E(), ModuleName, resident::UnloadRequestHandler(s.E()));
     EXPECT_EQ(s.E().Block.Record.UnloadEntry, platform::NullFar);  // no entry was free
-    resident::StayResidentSwapped(s.E(), static_cast<uint16_t>(resident::ProgramParagraphs(s.E()) + HeapReserve),
-                                  0, SwapFile1, SwapFile2, true);
+    resident::StayResidentSwapped(
+        s.E(), static_cast<uint16_t>(resident::ProgramParagraphs(s.E()) + HeapReserve), 0,
+        SwapFile1, SwapFile2, true);
   });
   ASSERT_TRUE(o.WentResident);
   EXPECT_EQ(s.UnloadCommand(), UnloadOutcome::Refused);
@@ -207,7 +211,7 @@ TEST(ExitInsidePopup, ARunTimeErrorUnloadsTheCopyAndReturnsToTheInterruptedProgr
 TEST(ExitInsidePopup, WhenTheCopyCannotUnloadTheInterruptedProgramStillComesBack) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  FarPtr laterTimer = s.Sim.InstallLaterHandler(vec::Timer);
+  FarPtr laterTimer = platform::InstallLaterHandler(s.Sim, vec::Timer);
   s.ForegroundFillsFreedMemory(10);
   FarPtr systemDos = s.Sim.GetVector(vec::Dos);
   s.DuringPopup = [&] { platform::DosEndProgram(s.Sim, 200); };
@@ -220,11 +224,11 @@ TEST(ExitInsidePopup, WhenTheCopyCannotUnloadTheInterruptedProgramStillComesBack
   EXPECT_FALSE(s.Hooked(vec::Keyboard));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
   EXPECT_FALSE(Freed(s, ProgramPsp));  // its timer handler is still in use
-  int laterCalls = s.Sim.LaterHandlerCalls(laterTimer);
+  int laterCalls = platform::LaterHandlerCalls(s.Sim, laterTimer);
   PopUp(s);
   EXPECT_EQ(s.Popups, 1);
   EXPECT_EQ(s.Sim.KeyboardBuffer.size(), 1u);
-  EXPECT_EQ(s.Sim.LaterHandlerCalls(laterTimer), laterCalls + 1);
+  EXPECT_EQ(platform::LaterHandlerCalls(s.Sim, laterTimer), laterCalls + 1);
   EXPECT_FALSE(s.OtherCopyRefusedAsInstalled());
 }
 
@@ -248,7 +252,9 @@ TEST(SideKick, ItsJumpIsPatchedWhereFoundElseTheProgramWillNotGoResident) {
   };
   for (const Case& c : cases) {
     FarPtr sidekick = platform::NullFar;
-    Scenario s([&](SimulatedMachine& m) { sidekick = m.InstallSideKick(c.PatchPlace, c.Jump, c.Before, c.PlaceAt); });
+    Scenario s([&](SimulatedMachine& m) {
+      sidekick = platform::InstallSideKick(m, c.PatchPlace, c.Jump, c.Before, c.PlaceAt);
+    });
     SimulatedMachine::Outcome o = s.Install();
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(resident::SideKickPresent(s.E()), c.Present);
@@ -283,7 +289,7 @@ TEST(GoingResident, AFailureLeavesTheProgramAsItWas) {
   };
   for (const Case& c : cases) {
     Scenario s([&](SimulatedMachine& m) {
-      if (c.SideKick) m.InstallSideKick(false);
+      if (c.SideKick) platform::InstallSideKick(m, false);
       if (c.NoDisk) m.SetFreeBytes(0);
     });
     ASSERT_TRUE(s.Start().Returned);

@@ -94,7 +94,8 @@ bool Scenario::FreedMemoryHolds(uint8_t seed) const {
 std::unique_ptr<OtherCopy> Scenario::LoadOtherCopy(int n) {
   auto other = std::make_unique<OtherCopy>();
   platform::ProgramLoad load;
-  load.Psp = static_cast<uint16_t>(ProgramPsp + resident::ResidentStubParagraphs + 0x12 + n * 0x1100);
+  load.Psp =
+      static_cast<uint16_t>(ProgramPsp + resident::ResidentStubParagraphs + 0x12 + n * 0x1100);
   load.Paragraphs = 0x1000;
   load.HeapTop = static_cast<uint16_t>(load.Psp + 0x200);
   Sim.LoadProgram(load);
@@ -124,7 +125,8 @@ UnloadOutcome Scenario::UnloadCommand() {
     if (record) {
       resident::ReleaseHookedVectors(e);
       resident::CallUnloadEntry(e, *record);
-      outcome = resident::UnloadSucceeded(*record) ? UnloadOutcome::Unloaded : UnloadOutcome::Refused;
+      outcome =
+          resident::UnloadSucceeded(*record) ? UnloadOutcome::Unloaded : UnloadOutcome::Refused;
     }
     platform::DosEndProgram(Sim, 0);
   });
