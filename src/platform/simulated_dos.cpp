@@ -292,7 +292,9 @@ void PspSwitch(SimulatedMachine& m) {
 void Call(SimulatedMachine& m, Regs& r) {
   SimDosState& dos = m.Dos;
   uint8_t function = r.AH();
-  std::string raw = r.In ? static_cast<const char*>(r.In) : "";
+  bool takesName = function == 0x3C || function == 0x3D || function == 0x41 || function == 0x43 ||
+                   function == 0x56;
+  std::string raw = takesName && r.In ? static_cast<const char*>(r.In) : "";
   std::string name = SimulatedDosName(m, raw);
   bool fileCall = (function >= 0x3C && function <= 0x43 && function != 0x3E) || function == 0x56;
   if (fileCall) {
