@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/machine_calls.h"
 #include "platform/machine_services.h"
@@ -90,6 +91,30 @@ TEST(ExpandedStore, HoldsTheImageWhileResidentWhenItFits) {
   EXPECT_EQ(promptSeen, "kept in expanded memory");
   EXPECT_TRUE(s.FreedMemoryHolds(21));
   EXPECT_EQ(StoredImage(s), image);
+}
+
+TEST(ExpandedStore, PagesGoThroughPhysicalPage0WithThePageMapSavedAroundEveryTransfer) {
+  Scenario s(WithExpandedMemory(64, 64));
+  std::vector<std::string> calls;
+  FarPtr ems = s.Sim.GetVector(vec::Expanded);
+  s.Sim.SetVector(vec::Expanded, s.Sim.AddHandler([&](platform::Regs& r) {
+    if (r.AH() == 0x44)
+      calls.push_back("map " + std::to_string(r.BX) + ">" + std::to_string(r.AL()));
+    if (r.AH() == 0x47) calls.push_back("save");
+    if (r.AH() == 0x48) calls.push_back("restore");
+    s.Sim.CallFar(ems, r);
+  }));
+  ASSERT_TRUE(s.Install().WentResident);
+  std::vector<std::string> transfer = {"save"};
+  for (int p = 0; p < s.E().Swap.EmsPages; ++p)
+    transfer.push_back("map " + std::to_string(p) + ">0");
+  transfer.push_back("restore");
+  EXPECT_EQ(calls, transfer);  // the first save
+  calls.clear();
+  PopUp(s);
+  std::vector<std::string> twice = transfer;
+  twice.insert(twice.end(), transfer.begin(), transfer.end());
+  EXPECT_EQ(calls, twice);
 }
 
 TEST(ExpandedStore, TheForegroundProgramsMappingIsTheSameAfterAPopup) {

@@ -3,6 +3,7 @@
 // row 25, and what a failed exchange leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -142,6 +143,30 @@ TEST(DiskStore, AfterAnyNumberOfPopupsOnlySwapFile1ExistsHiddenAndSystem) {
     EXPECT_EQ(s.Sim.FileBytes(SwapFile1).size(), s.SwapSize());
     EXPECT_TRUE(s.FreedMemoryHolds(11));
   }
+}
+
+TEST(DiskStore, TransfersGoIn32KbPiecesTheRemainderLast) {
+  Scenario s;
+  ASSERT_TRUE(s.Start().Returned);
+  std::vector<uint16_t> writes, reads;
+  FarPtr dos = s.Sim.GetVector(vec::Dos);
+  s.Sim.SetVector(vec::Dos, s.Sim.AddHandler([&](platform::Regs& r) {
+    if (r.AH() == 0x40 && r.BX > 4) writes.push_back(r.CX);
+    if (r.AH() == 0x3F && r.BX > 4) reads.push_back(r.CX);
+    s.Sim.CallFar(dos, r);
+  }));
+  ASSERT_TRUE(s.Sim.Run([&] { s.InstallAfterStart(); }).WentResident);
+  std::vector<uint16_t> pieces;
+  for (uint32_t left = s.SwapSize(); left > 0; left -= std::min<uint32_t>(left, 32768))
+    pieces.push_back(static_cast<uint16_t>(std::min<uint32_t>(left, 32768)));
+  ASSERT_GE(pieces.size(), 2u);
+  EXPECT_EQ(writes, pieces);  // the first save
+  writes.clear();
+  PopUp(s);
+  std::vector<uint16_t> twice = pieces;
+  twice.insert(twice.end(), pieces.begin(), pieces.end());
+  EXPECT_EQ(writes, twice);  // SwapFile2 at swap-in and at swap-out
+  EXPECT_EQ(reads, twice);
 }
 
 TEST(DiskStore, TwiceTheSwapSizeFreeIsNotEnoughAndOneByteMoreIs) {
