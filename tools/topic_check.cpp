@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <regex>
 
 #include "topics/key_table.h"
 #include "topics/scramble.h"
@@ -39,17 +38,41 @@ std::string Trim(const std::string& text) {
   return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
 }
 
-// An amount of the journal layout in cents; -1 when the text is no amount.
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// An amount of the journal layout in cents: digits, in groups of three after commas when commas
+// are used, and an optional point with two digits; -1 when the text is no such amount.
 long long ParseAmount(const std::string& text) {
-  static const std::regex amount(R"(^(\d{1,3}(,\d{3})*|\d+)(\.(\d\d))?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, amount)) return -1;
-  std::string whole = m[1].str();
+  size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string cents = point == std::string::npos ? "00" : text.substr(point + 1);
+  if (whole.empty() || cents.size() != 2 || !IsDigit(cents[0]) || !IsDigit(cents[1])) return -1;
+  bool grouped = whole.find(',') != std::string::npos;
   long long value = 0;
-  for (char ch : whole)
-    if (ch != ',') value = value * 10 + (ch - '0');
-  long long cents = m[4].matched ? std::stoll(m[4].str()) : 0;
-  return value * 100 + cents;
+  size_t digitsInGroup = 0, groups = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    char ch = whole[i];
+    if (ch == ',') {
+      if (digitsInGroup == 0 || (groups > 0 && digitsInGroup != 3) || digitsInGroup > 3) return -1;
+      digitsInGroup = 0;
+      ++groups;
+      continue;
+    }
+    if (!IsDigit(ch) || value > 1'000'000'000'000LL) return -1;
+    value = value * 10 + (ch - '0');
+    ++digitsInGroup;
+  }
+  if (grouped && digitsInGroup != 3) return -1;
+  return value * 100 + (cents[0] - '0') * 10 + (cents[1] - '0');
+}
+
+// The account carries its letter: (a), (l), (o), (r) or (e), with c before it for a contra.
+bool HasAccountLetter(const std::string& account) {
+  static const char* const letters[] = {"(a)",  "(l)",  "(o)",  "(r)",  "(e)",
+                                        "(ca)", "(cl)", "(co)", "(cr)", "(ce)"};
+  for (const char* letter : letters)
+    if (account.find(letter) != std::string::npos) return true;
+  return false;
 }
 
 bool IsJournalHeader(const std::string& line) {
@@ -65,7 +88,6 @@ bool LooksLikeHeader(const std::string& line) {
 
 void CheckJournalBlock(const std::vector<std::string>& lines, size_t& i, int firstLine,
                        std::vector<Problem>& problems) {
-  static const std::regex letter(R"(\((a|l|o|r|e|ca|cl|co|cr|ce)\))");
   long long debits = 0, credits = 0;
   int debitLines = 0, creditLines = 0;
   int headerLine = firstLine + static_cast<int>(i);
@@ -85,7 +107,7 @@ void CheckJournalBlock(const std::vector<std::string>& lines, size_t& i, int fir
       problems.push_back({number, "journal line needs an account and one amount in its column"});
       continue;
     }
-    if (!std::regex_search(account, letter))
+    if (!HasAccountLetter(account))
       problems.push_back({number, "journal account lacks its letter, e.g. (a) or (ca)"});
     long long amount = ParseAmount(debit.empty() ? credit : debit);
     if (amount < 0) {
