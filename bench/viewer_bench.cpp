@@ -2,6 +2,7 @@
 // bytes the real console writes when one Down moves the page by a line.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,23 @@ void BM_ShowTopicFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowTopicFirstPage);
 
+std::vector<std::string> ShippedTopic() {
+  std::ifstream in(std::string(SOURCE_DIR) + "/data/topics/BRIXB01.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// range(0): 0 the long synthetic section, 1 the shipped trial balance section.
 void BM_BytesForOneDown(benchmark::State& state) {
   ViewerSession s;
+  const char* code = "B010102";
+  if (state.range(0) == 1) {
+    s.WriteDataFile("BRIXB01", topic_tools::PackTopic(ShippedTopic()));
+    code = "B010910";
+  }
   s.Check("before").Press(screen::scan::Down).Check("after").Esc();
-  s.Run([] { topics::ShowTopic("B010102"); });
+  s.Run([code] { topics::ShowTopic(code); });
   const platform::TerminalCaps caps{platform::ColourSupport::TrueColour, true};
   size_t bytes = 0;
   for (auto _ : state) {
@@ -56,7 +70,7 @@ void BM_BytesForOneDown(benchmark::State& state) {
   std::string full = platform::RenderFrame(nullptr, s.FrameAt("after"), caps);
   state.counters["bytes_full_frame"] = static_cast<double>(full.size());
 }
-BENCHMARK(BM_BytesForOneDown);
+BENCHMARK(BM_BytesForOneDown)->Arg(0)->Arg(1);
 
 }  // namespace
 
