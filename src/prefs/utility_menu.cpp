@@ -49,6 +49,19 @@ screen::Menu BuildUtilityMenu() {
   return menu;
 }
 
+// Runs the menu until Esc on it; each chosen item opens its dialog.
+void RunMenu(screen::Menu menu) {
+  do {
+    int selectKey = 0;
+    uint32_t key = screen::MenuChoose(menu, selectKey);
+    screen::MenuErase(menu, false);
+    if (screen::MenuLastCommand() != screen::CmdSelect) continue;
+    for (const UtilityItem& item : UtilityItems)
+      if (item.Key == key) item.Dialog();
+    RedrawUtilityScreen();
+  } while (screen::MenuLastCommand() != screen::CmdQuit);
+}
+
 }  // namespace
 
 void RedrawUtilityScreen() {
@@ -73,17 +86,10 @@ void RunUtilityMenu() {
   screen::SetWindow(1, 1, 80, 24);
   UserColours();
   screen::ClearWindow();
-  screen::Menu menu = BuildUtilityMenu();
-  do {
-    int selectKey = 0;
-    uint32_t key = screen::MenuChoose(menu, selectKey);
-    screen::MenuErase(menu, false);
-    if (screen::MenuLastCommand() != screen::CmdSelect) continue;
-    for (const UtilityItem& item : UtilityItems)
-      if (item.Key == key) item.Dialog();
-    RedrawUtilityScreen();
-  } while (screen::MenuLastCommand() != screen::CmdQuit);
-  screen::MenuDispose(menu);
+  {
+    screen::MenuHolder holder(BuildUtilityMenu());
+    RunMenu(holder.Get());
+  }
   shell::SaveSettings();
   screen::ClearWindow();
 }

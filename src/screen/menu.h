@@ -65,4 +65,18 @@ void MenuErase(Menu menu, bool reset);
 // Erases the menu if it is shown, frees it and sets the handle to null.
 void MenuDispose(Menu& menu);
 
+// Holds a menu for a scope and disposes of it however the scope is left (also when the program's
+// end unwinds through it), so that no menu outlives its use.
+class MenuHolder {
+ public:
+  explicit MenuHolder(Menu menu) : menu_(menu) {}
+  ~MenuHolder() { MenuDispose(menu_); }
+  MenuHolder(const MenuHolder&) = delete;
+  MenuHolder& operator=(const MenuHolder&) = delete;
+  Menu Get() const { return menu_; }
+
+ private:
+  Menu menu_;
+};
+
 }  // namespace screen

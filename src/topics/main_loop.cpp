@@ -75,7 +75,8 @@ void RunMainLoop() {
   if (shell::Image().StandardOperation) shell::LoadSettings();
   screen::ClearWindow();
   shell::DrawMainScreen();
-  screen::Menu menu = BuildTopicMenu();
+  screen::MenuHolder holder(BuildTopicMenu());
+  screen::Menu menu = holder.Get();
   do {
     int selectKey = 0;
     uint32_t choice = screen::MenuChoose(menu, selectKey);
@@ -85,7 +86,6 @@ void RunMainLoop() {
     else
       RunChoice(choice);
   } while (screen::MenuLastCommand() != screen::CmdQuit);
-  screen::MenuDispose(menu);
   screen::ShowCursor();
   screen::SetWindow(1, 1, 80, 25);
   screen::ClearWindow();
