@@ -1,20 +1,77 @@
-// brixl: hands the command line to the start-up of the shell.
+// brixl: hands the command line to the start-up of the shell, on the terminal console and the
+// host machine; going resident turns the process into the pseudo-terminal host.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/host_machine.h"
+#include "platform/machine_calls.h"
+#include "platform/module_socket.h"
+#include "platform/popup_console.h"
+#include "platform/pty_host.h"
+#include "platform/pty_shell.h"
+#include "platform/terminal_caps.h"
 #include "platform/terminal_console.h"
+#include "resident/engine.h"
+#include "resident/memory_swap.h"
+#include "resident/popup_manager.h"
 #include "screen/surface.h"
+#include "screen/text_output.h"
 #include "shell/program_end.h"
+#include "shell/program_image.h"
+#include "shell/resident_roads.h"
 #include "shell/startup.h"
 
 namespace {
 
+std::unique_ptr<platform::HostMachine> machine;
+std::unique_ptr<resident::Engine> engine;
+platform::TerminalCaps caps;
+std::string socketDirectory;
+shell::EndKind endKind = shell::EndKind::Quiet;
+
+// The program's end: DOS runs its exit sequence (inside a pop-up that leaves by an exception,
+// back to the pop-up's end), then the terminal is given back.
 void EndOnTerminal(int exitCode, shell::EndKind kind) {
-  platform::CloseTerminalConsole(screen::Surface(), kind == shell::EndKind::WithMessage);
+  endKind = kind;
+  platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
   std::exit(exitCode);
+}
+
+void EndForReal(int exitCode) {
+  platform::CloseTerminalConsole(screen::Surface(), endKind == shell::EndKind::WithMessage);
+  std::exit(exitCode);
+}
+
+std::string HostPathOf(const char* dosPath) {
+  std::optional<std::filesystem::path> path = platform::ResolveDosPath(dosPath);
+  return path ? path->string() : std::string();
+}
+
+[[noreturn]] void GoResident() {
+  platform::PtyHostSetup setup;
+  setup.Machine = machine.get();
+  setup.Caps = caps;
+  setup.Term = std::getenv("TERM");
+  setup.Shell = platform::LoginShell();
+  setup.SwapFiles = {HostPathOf(engine->Swap.SwapFile1), HostPathOf(engine->Swap.SwapFile2)};
+  setup.SocketDirectory = socketDirectory;
+  setup.Messages = platform::MessageBytes(screen::Surface());
+  screen::Kit().Console = &platform::ThePopupConsole(*machine, caps);
+  platform::RunPtyHost(setup);
+}
+
+// The resident copy's image is gone with its swap file: the unload needs nothing of it.
+bool UnloadWithoutImage() {
+  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
+    return false;
+  resident::TakeOutOfService(*engine);
+  resident::ReleaseResidentMemory(*engine);
+  return true;
 }
 
 }  // namespace
@@ -26,7 +83,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brixl: %s\n", error.c_str());
     return 1;
   }
+  caps = platform::DetectTerminalCaps(std::getenv("TERM"), std::getenv("COLORTERM"));
   screen::ScreenInit(platform::TheTerminalConsole());
+  if (!platform::ModuleSocketDirectory(socketDirectory, error)) socketDirectory.clear();
+
+  platform::HostLinks links;
+  links.ConsoleWrite = [](std::string_view text) { screen::WriteText(text); };
+  links.EndProgram = EndForReal;
+  links.GoResident = GoResident;
+  links.Screen = &screen::Kit().Surface;
+  links.ShowCell = [](int column, int row, platform::Cell cell) {
+    if (machine->Dos.Resident) platform::ShowCellOnTerminal(column, row, cell);
+  };
+  links.SocketDirectory = socketDirectory;
+  links.UnloadWithoutImage = UnloadWithoutImage;
+  shell::ProgramImage& image = shell::Image();
+  machine = std::make_unique<platform::HostMachine>(
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), std::move(links));
+  machine->Links.SendToShell = nullptr;  // set by the host once the shell runs
+  engine = std::make_unique<resident::Engine>(*machine, image.Resident);
+  resident::StartEngine(*engine);
+  shell::SetResidencyEngine(engine.get());
   shell::SetEndHandler(EndOnTerminal);
   shell::StartUp(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,13 +1,40 @@
 #include "shell/resident_roads.h"
 
+#include <string>
+
+#include "resident/going_resident.h"
+#include "resident/popup_manager.h"
+#include "resident/resident_module.h"
+#include "resident/swap_store.h"
 #include "screen/text_output.h"
 #include "screen/window.h"
+#include "shell/popup_routine.h"
+#include "shell/program_end.h"
+#include "shell/program_image.h"
+#include "shell/settings.h"
 
 namespace shell {
 
-// The residency engine is not part of this build yet: the install road shows its banner and
-// reports that it could not go resident; the unload road finds nothing resident.
+namespace {
+
+constexpr const char* ModuleName = "Brixl";
+constexpr const char* SwapFile1 = "C:\\DEZUDAV1.$$$";
+constexpr const char* SwapFile2 = "C:\\DEZUDAV2.$$$";
+constexpr uint16_t HeapReserveParagraphs = 2304;
+
+resident::Engine* engine = nullptr;
+
+[[noreturn]] void EndWith(const std::string& message) {
+  screen::WriteLine(message);
+  EndProgram(0, EndKind::WithMessage);
+}
+
+}  // namespace
+
+void SetResidencyEngine(resident::Engine* e) { engine = e; }
+
 void InstallResident() {
+  const std::string name = ModuleName;
   screen::ClearWindow();
   screen::WriteLine();
   screen::BrightText();
@@ -15,10 +42,49 @@ void InstallResident() {
   screen::DimText();
   screen::WriteLine("An accounting reference at the press of a key.");
   screen::WriteLine();
-  screen::NormalText();
-  screen::WriteLine("Error going resident");
+  // ScreenSaveBuffer in the program's image is where the pop-up routine saves the screen.
+  if (!engine) EndWith("Error going resident");
+  resident::Engine& e = *engine;
+  if (resident::SideKickPresent(e))
+    EndWith("  Can not load " + name + " after SideKick has been loaded.");
+  if (resident::ResidentModulePresent(e, name)) EndWith(name + " is already installed");
+  LoadSettings();
+  bool messages = false;
+  if (!resident::ExtendedMemoryPresent(e))
+    messages = !resident::ExpandedMemoryFits(e, resident::ProgramParagraphs(e));
+  resident::SetSwapMessages(e, messages);
+  if (!resident::DefinePopupRoutine(e, Image().Derived.HotKeyWord, PopupRoutine))
+    EndWith("Error defining popup procedure");
+  resident::EnablePopupHotKey(e);
+  resident::PublishModule(e, name, resident::UnloadRequestHandler(e));
+  screen::BrightText();
+  screen::WriteLine(name + " is now installed, use   " + HotKeyNameText() + "   to activate.");
+  screen::DimText();
+  screen::WriteLine();
+  const std::string drive = DriveLetterText();
+  screen::WriteLine("To unload Brixley, enter " + name + "/U if " + drive + ":\\Brixdesk");
+  screen::WriteLine("is on the path= statement in your autoexec.bat file, else, return ");
+  screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
+  screen::WriteLine();
+  resident::StayResidentSwapped(
+      e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
+      SwapFile1, SwapFile2, true);
+  EndWith("Error going resident");
 }
 
-void UnloadResident() { screen::WriteLine("Brixl is not loaded, so it cannot be unloaded!"); }
+void UnloadResident() {
+  const std::string name = ModuleName;
+  resident::ModuleRecord* record = engine ? resident::FindResidentModule(*engine, name) : nullptr;
+  if (!record) {
+    screen::WriteLine(name + " is not loaded, so it cannot be unloaded!");
+    return;
+  }
+  resident::ReleaseHookedVectors(*engine);
+  resident::CallUnloadEntry(*engine, *record);
+  if (resident::UnloadSucceeded(*record))
+    screen::WriteLine(name + " is now unloaded");
+  else
+    screen::WriteLine("Unable to unload " + name);
+}
 
 }  // namespace shell

@@ -1,0 +1,245 @@
+// The host machine's memory, interrupt table and ports, and the BIOS at the bottom of its
+// vectors: the timer (08h), the keyboard (09h, 16h), the video BIOS over the kit's text screen
+// (10h), the DOS idle call (28h) and bare services for the others.
+#include "platform/host_machine.h"
+
+#include "platform/host_dos.h"
+#include "platform/host_module.h"
+#include "platform/machine_services.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int TextRows = ScreenHeight;
+
+// The lock keys change only the shift state; they never reach the keyboard buffer.
+bool Buffered(const KeyEvent& key) {
+  return !(key.Char == 0 && (key.Scan == 0x45 || key.Scan == 0x46));
+}
+
+void WriteMcb(HostMachine& m, uint16_t segment, char type, uint16_t owner, uint16_t paragraphs) {
+  uint32_t at = Linear(segment, 0);
+  m.PokeByte(at, static_cast<uint8_t>(type));
+  m.PokeWord(at + 1, owner);
+  m.PokeWord(at + 3, paragraphs);
+}
+
+}  // namespace
+
+HostMachine::HostMachine(std::span<uint8_t> image, HostLinks links) : Links(std::move(links)) {
+  for (int h = 0; h < 20; ++h) Dos.Handles.push_back({-1, h < 5});
+  uint32_t psp = Linear(HostProgramPsp, 0);
+  uint16_t environment = static_cast<uint16_t>(HostProgramPsp - 0x11);
+  WriteMcb(*this, static_cast<uint16_t>(HostProgramPsp - 0x12), 'M', HostProgramPsp, 0x10);
+  WriteMcb(*this, static_cast<uint16_t>(HostProgramPsp - 1), 'Z', HostProgramPsp,
+           static_cast<uint16_t>(HostTopOfMemory - HostProgramPsp));
+  PokeWord(psp, 0x20CD);
+  PokeWord(psp + 2, HostTopOfMemory);
+  PokeWord(psp + 0x2C, environment);
+  memory_.Overlay(psp + HostImageOffset, image);
+  heapTop_ = static_cast<uint16_t>((psp + HostImageOffset + image.size() - 1) / 16);
+  freeList_ = HostTopOfMemory;
+  PokeByte(BiosKeyboardStatus, EnhancedKeyboardBit);
+  InstallBios();
+  InstallHostDos(*this);
+  for (int v = 0; v < 256; ++v) atStart_[v] = GetVector(static_cast<uint8_t>(v));
+}
+
+HostMachine::~HostMachine() = default;
+
+FarPtr HostMachine::AddHandler(HandlerFn body, HandlerCode code) {
+  return table_.Add(std::move(body), std::move(code));
+}
+void HostMachine::CallFar(FarPtr routine, Regs& regs) { table_.Call(routine, regs); }
+int HostMachine::ReadCode(FarPtr routine, int offset) const {
+  return table_.ReadCode(routine, offset);
+}
+void HostMachine::WriteCode(FarPtr routine, int offset, uint8_t value) {
+  table_.WriteCode(routine, offset, value);
+}
+FarPtr HostMachine::GetVector(uint8_t vector) const { return table_.Get(vector); }
+void HostMachine::SetVector(uint8_t vector, FarPtr routine) { table_.Set(vector, routine); }
+FarPtr HostMachine::AddressOf(void* record) { return table_.AddressOf(record); }
+void* HostMachine::RecordAt(FarPtr address) const { return table_.RecordAt(address); }
+uint8_t HostMachine::PeekByte(uint32_t linear) const { return memory_.Peek(linear); }
+void HostMachine::PokeByte(uint32_t linear, uint8_t value) { memory_.Poke(linear, value); }
+void HostMachine::ReadMemory(uint32_t linear, std::span<uint8_t> bytes) const {
+  memory_.Read(linear, bytes);
+}
+void HostMachine::WriteMemory(uint32_t linear, std::span<const uint8_t> bytes) {
+  memory_.Write(linear, bytes);
+}
+
+uint8_t HostMachine::InPort(uint16_t port) {
+  if (port == PortKeyboardData) return port60_;
+  if (port == PortSystemControl) return port61_;
+  return 0xFF;
+}
+
+void HostMachine::OutPort(uint16_t port, uint8_t value) {
+  if (port == PortSystemControl) port61_ = value;
+}
+
+bool HostMachine::DisableInterrupts() {
+  bool was = interruptsEnabled_;
+  interruptsEnabled_ = false;
+  return was;
+}
+
+void HostMachine::RestoreInterrupts(bool enabled) {
+  interruptsEnabled_ = enabled;
+  while (interruptsEnabled_ && !held_.empty()) {
+    std::function<void()> event = std::move(held_.front());
+    held_.pop_front();
+    event();
+  }
+}
+
+FarPtr HostMachine::VectorAtProgramStart(uint8_t vector) const { return atStart_[vector]; }
+
+void HostMachine::AddExitHandler(std::function<void()> handler) {
+  Dos.ExitHandlers.push_back(std::move(handler));
+}
+
+// Events.
+
+void HostMachine::RaiseKey(const KeyEvent& key, std::string_view bytes) {
+  auto deliver = [this, key, owned = std::string(bytes)] {
+    PokeByte(BiosShiftState,
+             static_cast<uint8_t>((PeekByte(BiosShiftState) & 0xF0) | (key.Shift & 0x0F)));
+    port60_ = key.Scan;
+    PendingBytes = owned;
+    pendingKey_ = key;
+    Regs r;
+    Raise(vec::Keyboard, r);
+    PendingBytes.clear();
+  };
+  if (!interruptsEnabled_) {
+    held_.push_back(deliver);
+    return;
+  }
+  deliver();
+}
+
+void HostMachine::RaiseTick() {
+  auto deliver = [this] {
+    Regs r;
+    Raise(vec::Timer, r);
+  };
+  if (!interruptsEnabled_) {
+    held_.push_back(deliver);
+    return;
+  }
+  deliver();
+}
+
+void HostMachine::RaiseIdle() {
+  Regs r;
+  Raise(vec::DosIdle, r);
+}
+
+// The BIOS.
+
+void HostMachine::InstallBios() {
+  FarPtr service = AddHandler([](Regs&) {}, {{0xFB, 0xCF}, 0});
+  for (uint8_t v : {vec::PrintScreen, vec::DiskBios, vec::Serial, vec::Printer, vec::AbsoluteRead,
+                    vec::AbsoluteWrite, vec::DosIdle, vec::Multiplex})
+    SetVector(v, service);
+  FarPtr bare = AddHandler([](Regs&) {}, {{OpIret}, 0});
+  SetVector(vec::CtrlBreak, bare);
+  SetVector(vec::CtrlC, bare);
+  SetVector(vec::CriticalError, AddHandler([](Regs& r) { r.SetAL(3); }, {{0xB0, 0x03}, 0}));
+  // No expanded memory: 67h stays null.
+  SetVector(vec::Timer, AddHandler(
+                            [this](Regs&) {
+                              PokeDword(BiosTickCount, PeekDword(BiosTickCount) + 1);
+                            },
+                            {{0xFB}, 0}));
+  SetVector(vec::Keyboard, AddHandler([this](Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
+  SetVector(vec::KeyboardBios,
+            AddHandler([this](Regs& r) { BiosKeyboardService(r); }, {{0xFB}, 0}));
+  SetVector(vec::Video, AddHandler([this](Regs& r) { BiosVideo(r); }, {{0xFB}, 0}));
+}
+
+// The key goes to the program while a pop-up runs, to the hosted shell otherwise.
+void HostMachine::BiosKeyboard() {
+  if (PopupRunning()) {
+    if (Buffered(pendingKey_)) KeyBuffer.push_back(pendingKey_);
+  } else if (!PendingBytes.empty() && Links.SendToShell) {
+    Links.SendToShell(PendingBytes);
+  }
+  PendingBytes.clear();
+}
+
+void HostMachine::BiosKeyboardService(Regs& r) {
+  if (r.AX == 0xF0F0 || r.AX == 0xE0E0) {
+    // Nobody in this process answered: ask the resident copy of another one. The resident
+    // host itself is the one copy of its user and never asks.
+    if (!Dos.Resident) QueryResidentCopy(*this, r);
+    return;
+  }
+  switch (r.AH()) {
+    case 0x00:
+    case 0x10:
+      // The kit asks only once a key is waiting; an empty buffer gives no key.
+      if (KeyBuffer.empty()) {
+        r.AX = 0;
+        return;
+      }
+      r.AX = static_cast<uint16_t>(KeyBuffer.front().Scan << 8 | KeyBuffer.front().Char);
+      KeyBuffer.pop_front();
+      return;
+    case 0x01:
+    case 0x11:
+      r.Zero = KeyBuffer.empty();
+      if (!r.Zero) r.AX = static_cast<uint16_t>(KeyBuffer.front().Scan << 8 | KeyBuffer.front().Char);
+      return;
+    case 0x02:
+      r.SetAL(PeekByte(BiosShiftState));
+      return;
+    default:
+      return;
+  }
+}
+
+void HostMachine::BiosVideo(Regs& r) {
+  Frame* screen = Links.Screen;
+  if (!screen) return;
+  switch (r.AH()) {
+    case 0x02:
+      video_.Row = r.DH();
+      video_.Column = r.DL();
+      return;
+    case 0x03:
+      r.SetDH(video_.Row);
+      r.SetDL(video_.Column);
+      r.CX = static_cast<uint16_t>(screen->Cursor.Start << 8 | screen->Cursor.End);
+      return;
+    case 0x08:
+      if (video_.Row < TextRows && video_.Column < ScreenWidth) {
+        Cell cell = screen->Cells[video_.Row][video_.Column];
+        r.SetAL(cell.Char);
+        r.SetAH(cell.Attr);
+      }
+      return;
+    case 0x09: {
+      int cell = video_.Row * ScreenWidth + video_.Column;
+      for (int i = 0; i < r.CX && cell + i < ScreenWidth * TextRows; ++i) {
+        int row = (cell + i) / ScreenWidth, column = (cell + i) % ScreenWidth;
+        screen->Cells[row][column] = Cell{r.AL(), r.BL()};
+        if (Links.ShowCell) Links.ShowCell(column + 1, row + 1, screen->Cells[row][column]);
+      }
+      return;
+    }
+    case 0x0F:
+      r.SetAL(3);
+      r.SetAH(ScreenWidth);
+      r.SetBH(0);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// HostMachine: the Machine of the real program on Linux. Its memory is the PC's first megabyte
+// with the program's records laid over the place of its image, its interrupt table holds "the
+// BIOS" and "DOS" at the bottom of the vectors (host_bios.cpp, host_dos.cpp): decoded terminal
+// keys raise 09h, whose lowest handler sends the key's bytes to the hosted shell or, while a
+// pop-up runs, puts the key into the program's keyboard buffer; 16h reads that buffer and, asked
+// for a resident copy, crosses to it over the module socket; DOS files map to the DOS root.
+// There is no expanded or extended memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/conventional_memory.h"
+#include "platform/interrupt_table.h"
+#include "platform/machine.h"
+#include "platform/module_record.h"
+
+namespace platform {
+
+constexpr uint16_t HostProgramPsp = 0x1000;
+constexpr uint16_t HostShellPsp = 0x0100;  // the interrupted program's PSP while resident
+constexpr uint16_t HostTopOfMemory = 0xA000;
+constexpr uint32_t HostImageOffset = 6602;  // the program's records, from its PSP's first byte
+constexpr FarPtr HostInDosFlag = MakeFar(0x0070, 0x0300);  // the critical-error flag just before
+
+// What the machine reaches outside itself; main wires it.
+struct HostLinks {
+  // DOS 40h on handle 1 or 2: text for the program's console (the kit's text output).
+  std::function<void(std::string_view)> ConsoleWrite;
+  // DOS 4Ch after the exit chain: the program's real end (never returns).
+  std::function<void(int)> EndProgram;
+  // DOS 31h after the freed region is zeroed: runs the resident host (never returns).
+  std::function<void()> GoResident;
+  // The lowest 09h handler outside a pop-up: the key's bytes for the hosted shell.
+  std::function<void(std::string_view)> SendToShell;
+  // The text screen the video BIOS works on, and where a cell written through it is shown.
+  Frame* Screen = nullptr;
+  std::function<void(int column, int row, Cell cell)> ShowCell;
+  // The socket directory of the module query (empty: no resident copy can be found).
+  std::string SocketDirectory;
+  // Serving an unload request that the resident copy refused because its image is gone (the
+  // swap file was deleted): removes the copy without it; true when done.
+  std::function<bool()> UnloadWithoutImage;
+};
+
+// One open DOS handle.
+struct HostHandle {
+  int Fd = -1;          // -1: closed
+  bool Device = false;  // a standard device (handles 0-4)
+};
+
+class HostMachine : public Machine {
+ public:
+  // image: the program's records, laid over PSP:6602 on.
+  HostMachine(std::span<uint8_t> image, HostLinks links);
+  ~HostMachine() override;
+
+  // Machine.
+  FarPtr AddHandler(HandlerFn body, HandlerCode code = {}) override;
+  void CallFar(FarPtr routine, Regs& regs) override;
+  int ReadCode(FarPtr routine, int offset) const override;
+  void WriteCode(FarPtr routine, int offset, uint8_t value) override;
+  FarPtr GetVector(uint8_t vector) const override;
+  void SetVector(uint8_t vector, FarPtr routine) override;
+  FarPtr AddressOf(void* record) override;
+  void* RecordAt(FarPtr address) const override;
+  uint8_t PeekByte(uint32_t linear) const override;
+  void PokeByte(uint32_t linear, uint8_t value) override;
+  void ReadMemory(uint32_t linear, std::span<uint8_t> bytes) const override;
+  void WriteMemory(uint32_t linear, std::span<const uint8_t> bytes) override;
+  uint8_t InPort(uint16_t port) override;
+  void OutPort(uint16_t port, uint8_t value) override;
+  bool DisableInterrupts() override;
+  void RestoreInterrupts(bool enabled) override;
+  void TicksWanted(bool wanted) override { ticksWanted_ = wanted; }
+  FarPtr VectorAtProgramStart(uint8_t vector) const override;
+  uint16_t HeapTopSegment() const override { return heapTop_; }
+  uint16_t FreeListSegment() const override { return freeList_; }
+  void MoveFreeList(uint16_t segment) override { freeList_ = segment; }
+  void AddExitHandler(std::function<void()> handler) override;
+
+  // Events of the host.
+  // A decoded key: the shift state and port 60h are set, 09h is raised; bytes are what the
+  // terminal sent for it (empty for a further key of the same bytes).
+  void RaiseKey(const KeyEvent& key, std::string_view bytes);
+  void RaiseTick();
+  void RaiseIdle();
+  bool TicksAreWanted() const { return ticksWanted_; }
+  // A pop-up is running exactly while the current PSP is the program's own.
+  bool PopupRunning() const { return Dos.CurrentPsp == HostProgramPsp && Dos.Resident; }
+  // The record of a resident copy that another process answered for (the module query).
+  ModuleRecord Found;
+  std::string FoundName;
+
+  // DOS state (host_dos.cpp reads and writes it).
+  struct DosState {
+    uint16_t CurrentPsp = HostProgramPsp;
+    FarPtr Dta = MakeFar(HostProgramPsp, 0x80);
+    bool BreakChecking = true;
+    bool Resident = false;    // 31h has run
+    bool Released = false;    // the program's block was freed: the resident copy is gone
+    std::vector<HostHandle> Handles;
+    std::vector<std::function<void()>> ExitHandlers;
+  } Dos;
+  HostLinks Links;
+  std::deque<KeyEvent> KeyBuffer;  // the program's keyboard buffer (pop-ups only)
+  std::string PendingBytes;        // the bytes of the key 09h is raised for
+
+  uint32_t InDosLinear() const { return Linear(HostInDosFlag); }
+  uint32_t RegionStart() const { return Linear(HostProgramPsp, 0) + HostImageOffset; }
+
+ private:
+  void InstallBios();
+  void BiosKeyboard();
+  void BiosKeyboardService(Regs& r);
+  void BiosVideo(Regs& r);
+
+  ConventionalMemory memory_;
+  InterruptTable table_;
+  std::array<FarPtr, 256> atStart_{};
+  bool interruptsEnabled_ = true;
+  bool ticksWanted_ = false;
+  std::deque<std::function<void()>> held_;
+  uint8_t port60_ = 0, port61_ = 0;
+  uint16_t heapTop_ = 0, freeList_ = 0;
+  KeyEvent pendingKey_;
+  struct {
+    uint8_t Row = 0, Column = 0;
+  } video_;
+};
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/host_module.h"
+
+#include <unistd.h>
+
+#include <charconv>
+
+#include "platform/host_machine.h"
+#include "platform/machine_services.h"
+#include "platform/module_socket.h"
+#include "platform/pty_host.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t ModuleNameMax = 20;
+
+std::string_view NextWord(std::string_view& text) {
+  size_t space = text.find(' ');
+  std::string_view word = text.substr(0, space);
+  text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+  return word;
+}
+
+bool ValidName(std::string_view name) {
+  if (name.empty() || name.size() > ModuleNameMax) return false;
+  for (char c : name)
+    if (c <= ' ' || c > '~') return false;
+  return true;
+}
+
+// The unload entry of a record found in another process: the request, and its answer kept in
+// the record.
+void SendUnload(HostMachine& m) {
+  std::string reply;
+  m.Found.UnloadResult = 0;
+  if (AskResidentModule(m.Links.SocketDirectory, UnloadRequest, reply) == AskResult::Answered &&
+      reply == "unloaded 1")
+    m.Found.UnloadResult = 1;
+}
+
+ModuleRecord* LocalRecord(HostMachine& m) {
+  Regs r;
+  r.AX = 0xF0F0;
+  m.Raise(vec::KeyboardBios, r);
+  if (r.AX != 0x0F0F) return nullptr;
+  return static_cast<ModuleRecord*>(m.RecordAt(r.EsDi()));
+}
+
+}  // namespace
+
+bool ParseModuleReply(std::string_view reply, std::string& name, uint16_t& tag, bool& entry) {
+  if (NextWord(reply) != "module") return false;
+  std::string_view nameWord = NextWord(reply), tagWord = NextWord(reply),
+                   entryWord = NextWord(reply);
+  if (!reply.empty() || !ValidName(nameWord) || (entryWord != "0" && entryWord != "1"))
+    return false;
+  auto [end, error] = std::from_chars(tagWord.data(), tagWord.data() + tagWord.size(), tag);
+  if (error != std::errc{} || end != tagWord.data() + tagWord.size() || tagWord.empty())
+    return false;
+  name = nameWord;
+  entry = entryWord == "1";
+  return true;
+}
+
+void QueryResidentCopy(HostMachine& m, Regs& r) {
+  if (m.Links.SocketDirectory.empty()) return;
+  std::string reply, name;
+  uint16_t tag = 0;
+  bool entry = false;
+  if (AskResidentModule(m.Links.SocketDirectory, QueryRequest, reply) != AskResult::Answered ||
+      !ParseModuleReply(reply, name, tag, entry)) {
+    // Nothing resident: the registers stay as they were. A host that was killed left its
+    // socket (removed by the ask) and its swap files behind: they go too.
+    if (access(ModuleSocketPath(m.Links.SocketDirectory).c_str(), F_OK) != 0)
+      RemoveStaleHostFiles(m.Links.SocketDirectory);
+    return;
+  }
+  m.FoundName = name;
+  m.Found = ModuleRecord{};
+  m.Found.Name = m.FoundName.c_str();
+  m.Found.Tag = tag;
+  if (entry) {
+    static FarPtr unloadEntry = NullFar;  // one routine serves every lookup of this process
+    if (unloadEntry == NullFar) unloadEntry = m.AddHandler([&m](Regs&) { SendUnload(m); });
+    m.Found.UnloadEntry = unloadEntry;
+  }
+  FarPtr address = m.AddressOf(&m.Found);
+  if (r.AX == 0xF0F0) {
+    r.AX = 0x0F0F;
+    r.ES = FarSegment(address);
+    r.DI = FarOffset(address);
+  } else {
+    r.AX = 0x1F1F;
+    m.PokeDword(BiosInterApplication, address);
+  }
+}
+
+std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& unloaded) {
+  unloaded = false;
+  if (request != QueryRequest && request != UnloadRequest) return {};
+  ModuleRecord* record = LocalRecord(m);
+  if (!record || !record->Name) return "none";
+  if (request == QueryRequest)
+    return "module " + std::string(record->Name) + " " + std::to_string(record->Tag) + " " +
+           (record->UnloadEntry != NullFar ? "1" : "0");
+  if (record->UnloadEntry == NullFar) return "unloaded 0";
+  record->UnloadResult = 0;
+  Regs r;
+  m.CallFar(record->UnloadEntry, r);
+  if (record->UnloadResult != 1 && m.Links.UnloadWithoutImage && m.Links.UnloadWithoutImage())
+    record->UnloadResult = 1;
+  unloaded = record->UnloadResult == 1;
+  return unloaded ? "unloaded 1" : "unloaded 0";
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#include "platform/popup_console.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/cp437.h"
+#include "platform/host_machine.h"
+#include "platform/machine_calls.h"
+#include "platform/machine_services.h"
+#include "platform/pty_host.h"
+
+namespace platform {
+
+namespace {
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+class PopupConsole : public Console {
+ public:
+  HostMachine* Machine = nullptr;
+  TerminalCaps Caps;
+
+  // A terminal too small for the 80 x 25 screen counts as a text mode of 40 columns, in which
+  // the pop-up only beeps.
+  VideoState DetectVideo() override {
+    VideoState video;
+    video.Colour = Caps.Colours != ColourSupport::Monochrome;
+    video.Mode = video.Colour ? 3 : 7;
+    int rows = ScreenHeight, columns = ScreenWidth;
+    HostTerminalSize(rows, columns);
+    if (rows < ScreenHeight || columns < ScreenWidth) {
+      video.Mode = 1;
+      video.Columns = 40;
+    }
+    return video;
+  }
+
+  uint8_t AttributeAtStart() override { return 0x07; }
+
+  void Present(const Frame& frame) override { Show(frame); }
+
+  bool PollKey(const Frame& frame, KeyEvent& key) override {
+    Show(frame);
+    Regs r;
+    r.SetAH(0x01);
+    Machine->Raise(vec::KeyboardBios, r);
+    if (r.Zero) return false;
+    key = Read();
+    return true;
+  }
+
+  KeyEvent WaitKey(const Frame& frame) override {
+    for (;;) {
+      Show(frame);
+      uint16_t waiting = 0;
+      if (KeyboardKeyWaiting(*Machine, waiting)) return Read();
+      Regs idle;
+      Machine->Raise(vec::DosIdle, idle);
+      WaitForHostEvent();
+    }
+  }
+
+  void Sleep(const Frame& frame, int milliseconds) override {
+    Show(frame);
+    long deadline = NowMs() + milliseconds;
+    for (;;) {
+      long left = deadline - NowMs();
+      if (left <= 0) return;
+      if (poll(nullptr, 0, static_cast<int>(left)) < 0 && errno != EINTR) return;
+    }
+  }
+
+  void ToneOn(int) override { WriteHostTerminal("\a"); }
+  void ToneOff() override {}
+
+  DosDate Today() override {
+    time_t now = time(nullptr);
+    tm local{};
+    if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) return DosDate{};
+    return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+
+  bool HaveShown = false;
+
+ private:
+  KeyEvent Read() {
+    Regs r;
+    r.SetAH(0x00);
+    Machine->Raise(vec::KeyboardBios, r);
+    KeyEvent key;
+    key.Char = r.AL();
+    key.Scan = r.AH();
+    key.Shift = Machine->PeekByte(BiosShiftState);
+    return key;
+  }
+
+  void Show(const Frame& frame) {
+    if (TakeHostResize()) HaveShown = false;
+    MarkShellScreenCovered();
+    WriteHostTerminal(RenderFrame(HaveShown ? &shown_ : nullptr, frame, Caps));
+    shown_ = frame;
+    HaveShown = true;
+  }
+
+  Frame shown_;
+};
+
+PopupConsole& Instance() {
+  static PopupConsole console;
+  return console;
+}
+
+}  // namespace
+
+Console& ThePopupConsole(HostMachine& machine, const TerminalCaps& caps) {
+  Instance().Machine = &machine;
+  Instance().Caps = caps;
+  return Instance();
+}
+
+void ForgetPopupFrame() { Instance().HaveShown = false; }
+
+void ShowCellOnTerminal(int column, int row, Cell cell) {
+  std::string out = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H\x1b[" +
+                    AttributeSgr(cell.Attr, Instance().Caps) + "m";
+  AppendCp437Glyph(out, cell.Char);
+  MarkShellScreenCovered();
+  ForgetPopupFrame();
+  WriteHostTerminal(out);
+}
+
+}  // namespace platform

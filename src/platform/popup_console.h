@@ -1,0 +1,21 @@
+// The pop-up console: the kit's console while the program is resident. Its key reads go through
+// the keyboard BIOS (16h) of the host machine, its wait raises 28h and then blocks until the host's
+// next event; its frames are drawn by the renderer over the shell's screen, on the normal screen
+// and without touching any terminal mode the shell set. After each pop-up the renderer's memory
+// of the terminal is forgotten, so that the next pop-up draws whole.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/terminal_output.h"
+
+namespace platform {
+
+class HostMachine;
+
+Console& ThePopupConsole(HostMachine& machine, const TerminalCaps& caps);
+// The terminal shows the shell again: the next frame is drawn whole.
+void ForgetPopupFrame();
+// A cell written through the video BIOS (the swap messages): shown on the terminal at once.
+void ShowCellOnTerminal(int column, int row, Cell cell);
+
+}  // namespace platform

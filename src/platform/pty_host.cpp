@@ -1,0 +1,305 @@
+#include "platform/pty_host.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/cp437.h"
+#include "platform/host_machine.h"
+#include "platform/host_module.h"
+#include "platform/input_tokens.h"
+#include "platform/key_decoder.h"
+#include "platform/module_socket.h"
+#include "platform/popup_console.h"
+#include "platform/pty_shell.h"
+#include "platform/screen_mirror.h"
+#include "platform/terminal_guard.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long TickMs = 55;  // 18.2 Hz
+constexpr size_t ReadBytes = 65536;
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+std::string StaleListPath(const std::string& directory) { return directory + "/brixl.swap"; }
+
+struct Host {
+  PtyHostSetup Setup;
+  PtyShell Pty;
+  std::unique_ptr<ScreenMirror> Mirror;
+  std::unique_ptr<KeyDecoder> Decoder;
+  InputTokens Tokens;
+  ModuleServer Server;
+  bool Serving = false;
+  long HoldingSince = 0;
+  long NextTick = 0;
+  bool Covered = false;
+  bool Resized = false;
+  int Rows = ScreenHeight, Columns = ScreenWidth;
+};
+
+Host* host = nullptr;
+
+void ReadTerminalSize(int& rows, int& columns) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+}
+
+void StopServing(Host& h) {
+  if (!h.Serving) return;
+  h.Server.Close();
+  unlink(StaleListPath(h.Setup.SocketDirectory).c_str());
+  h.Serving = false;
+}
+
+// The host ends: the module record and swap files go, the terminal is given back.
+[[noreturn]] void Finish(Host& h, int status) {
+  if (h.Serving && h.Setup.Ending) h.Setup.Ending();
+  StopServing(h);
+  for (const std::string& file : h.Setup.SwapFiles) {
+    struct stat info {};
+    if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(file.c_str());
+  }
+  RestoreTerminal();
+  std::exit(status);
+}
+
+[[noreturn]] void TerminalGone(Host& h) {
+  if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
+  Finish(h, 1);
+}
+
+void RepaintIfCovered(Host& h) {
+  if (!h.Covered) return;
+  h.Covered = false;
+  ForgetPopupFrame();
+  WriteHostTerminal(h.Mirror->RepaintBytes());
+}
+
+void TakeResize(Host& h) {
+  TakeSignalWakeups();
+  if (!TakeRedrawRequest()) return;
+  ReadTerminalSize(h.Rows, h.Columns);
+  ResizeShell(h.Pty, h.Rows, h.Columns);
+  h.Mirror->Resize(h.Rows, h.Columns);
+  h.Resized = true;
+}
+
+// One run of terminal input: its keys raise 09h; bytes that make no key go to the shell as they
+// are, unless a pop-up runs.
+void HandleRun(Host& h, const std::string& run) {
+  h.Decoder->Push(run);
+  bool any = false;
+  for (;;) {
+    KeyEvent key;
+    DecodeResult result = h.Decoder->Next(key);
+    if (result == DecodeResult::Pending) result = h.Decoder->NextAfterWait(key);
+    if (result != DecodeResult::Key) break;
+    h.Setup.Machine->RaiseKey(key, any ? std::string_view{} : std::string_view(run));
+    any = true;
+  }
+  if (!any && !h.Setup.Machine->PopupRunning()) WriteToShell(h.Pty, run);
+}
+
+void HandleRuns(Host& h, const std::vector<std::string>& runs) {
+  for (const std::string& run : runs) HandleRun(h, run);
+}
+
+void ReadTerminal(Host& h) {
+  char bytes[4096];
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      h.Tokens.Push(std::string_view(bytes, static_cast<size_t>(n)));
+      if (h.Tokens.Holding()) h.HoldingSince = NowMs();
+      HandleRuns(h, h.Tokens.Take());
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    TerminalGone(h);
+  }
+}
+
+void ReadShell(Host& h) {
+  static char bytes[ReadBytes];
+  long n = ReadFromShell(h.Pty, bytes, sizeof bytes);
+  if (n < 0) return;
+  if (n == 0) Finish(h, ReapShell(h.Pty));
+  std::string_view output(bytes, static_cast<size_t>(n));
+  if (!WriteToTerminal(output.data(), output.size())) TerminalGone(h);
+  h.Mirror->Feed(output);
+}
+
+void ServeRequest(Host& h) {
+  ModuleRequest request;
+  if (!h.Server.Accept(request)) return;
+  bool unloaded = false;
+  std::string reply = AnswerModuleRequest(*h.Setup.Machine, request.Text, unloaded);
+  if (reply.empty()) {
+    close(request.ClientFd);  // malformed: refused without effect
+    return;
+  }
+  RepaintIfCovered(h);
+  if (unloaded || h.Setup.Machine->Dos.Released) StopServing(h);
+  ModuleServer::Reply(request, reply);
+}
+
+// Waits for the next event and handles it. popup: a pop-up runs, the shell is held.
+void Step(Host& h, bool popup) {
+  HostMachine& m = *h.Setup.Machine;
+  long now = NowMs();
+  int timeout = -1;
+  if (h.Tokens.Holding()) {
+    long left = KeyDecoder::WaitTimeMs - (now - h.HoldingSince);
+    timeout = left > 0 ? static_cast<int>(left) : 0;
+  }
+  if (m.TicksAreWanted()) {
+    if (h.NextTick == 0) h.NextTick = now + TickMs;
+    long left = h.NextTick - now;
+    if (left < 0) left = 0;
+    if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+  } else {
+    h.NextTick = 0;
+  }
+  pollfd fds[4] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
+  if (!popup) {
+    fds[2] = {h.Pty.MasterFd, POLLIN, 0};
+    if (h.Serving) fds[3] = {h.Server.Fd(), POLLIN, 0};
+  }
+  int ready = poll(fds, 4, timeout);
+  if (ready < 0 && errno != EINTR) TerminalGone(h);
+  if (ready <= 0) {
+    if (h.Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs)
+      HandleRuns(h, h.Tokens.TakeAfterWait());
+  } else {
+    if (fds[1].revents & POLLIN) TakeResize(h);
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadTerminal(h);
+    if (!popup && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) ReadShell(h);
+    if (!popup && (fds[3].revents & POLLIN)) ServeRequest(h);
+  }
+  if (m.TicksAreWanted() && h.NextTick != 0 && NowMs() >= h.NextTick) {
+    h.NextTick += TickMs;
+    m.RaiseTick();
+  }
+}
+
+void WriteStaleList(Host& h) {
+  std::ofstream list(StaleListPath(h.Setup.SocketDirectory), std::ios::trunc);
+  for (const std::string& file : h.Setup.SwapFiles) list << file << "\n";
+}
+
+}  // namespace
+
+void RunPtyHost(const PtyHostSetup& setup) {
+  static Host instance;
+  host = &instance;
+  Host& h = instance;
+  h.Setup = setup;
+  h.Decoder = std::make_unique<KeyDecoder>(setup.Term);
+  ReadTerminalSize(h.Rows, h.Columns);
+  h.Mirror = std::make_unique<ScreenMirror>(h.Rows, h.Columns);
+  WriteHostTerminal(setup.Messages);
+  h.Mirror->Feed(setup.Messages);
+  std::string error;
+  if (!setup.SocketDirectory.empty() && h.Server.Listen(setup.SocketDirectory, error)) {
+    h.Serving = true;
+    WriteStaleList(h);
+  }
+  if (!EnterRawMode() || !SpawnShell(setup.Shell, h.Rows, h.Columns, h.Pty, error)) {
+    std::string line = "brixl: " + (error.empty() ? std::string("no terminal") : error) + "\r\n";
+    WriteToTerminal(line.data(), line.size());
+    Finish(h, 1);
+  }
+  setup.Machine->Links.SendToShell = [](std::string_view bytes) { WriteToShell(host->Pty, bytes); };
+  for (;;) {
+    setup.Machine->RaiseIdle();
+    RepaintIfCovered(h);
+    Step(h, false);
+    RepaintIfCovered(h);
+  }
+}
+
+void WaitForHostEvent() {
+  if (host) Step(*host, true);
+}
+
+void HostTerminalSize(int& rows, int& columns) {
+  rows = host ? host->Rows : ScreenHeight;
+  columns = host ? host->Columns : ScreenWidth;
+}
+
+bool TakeHostResize() {
+  if (!host || !host->Resized) return false;
+  host->Resized = false;
+  return true;
+}
+
+void WriteHostTerminal(const std::string& bytes) {
+  if (bytes.empty() || WriteToTerminal(bytes.data(), bytes.size())) return;
+  if (host) TerminalGone(*host);
+  std::_Exit(1);
+}
+
+void MarkShellScreenCovered() {
+  if (host) host->Covered = true;
+}
+
+std::string MessageBytes(const Frame& frame) {
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  int lastRow = frame.CursorRow - (frame.CursorColumn <= 1 ? 1 : 0);
+  if (lastRow > ScreenHeight) lastRow = ScreenHeight;
+  for (int row = 0; row < lastRow; ++row) {
+    int length = ScreenWidth;
+    while (length > 0 && frame.Cells[row][length - 1].Char == ' ') --length;
+    bool bold = false;
+    for (int column = 0; column < length; ++column) {
+      const Cell& cell = frame.Cells[row][column];
+      bool bright = (cell.Attr & 0x08) != 0;
+      if (bright != bold) {
+        out += bright ? "\x1b[1m" : "\x1b[0m";
+        bold = bright;
+      }
+      AppendCp437Glyph(out, cell.Char);
+    }
+    if (bold) out += "\x1b[0m";
+    out += "\r\n";
+  }
+  return out;
+}
+
+void RemoveStaleHostFiles(const std::string& socketDirectory) {
+  if (socketDirectory.empty()) return;
+  std::string listPath = StaleListPath(socketDirectory);
+  std::ifstream list(listPath);
+  if (!list) return;
+  std::string file;
+  while (std::getline(list, file)) {
+    struct stat info {};
+    if (!file.empty() && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid())
+      unlink(file.c_str());
+  }
+  unlink(listPath.c_str());
+}
+
+}  // namespace platform

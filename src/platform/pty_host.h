@@ -1,0 +1,55 @@
+// The pseudo-terminal host: the resident program's event loop. It runs the user's shell on a
+// pseudo-terminal, passes the shell's output to the terminal unchanged (and to the screen mirror),
+// cuts the terminal's input into the runs of single keys and raises 09h for each decoded key,
+// raises 28h each time before it waits and 08h at 18.2 Hz while ticks are wanted, answers the
+// module socket, follows the terminal's size, and ends with the shell's exit status. While a
+// pop-up runs, the shell's output stays unread (the shell is held).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/terminal_output.h"
+
+namespace platform {
+
+class HostMachine;
+
+struct PtyHostSetup {
+  HostMachine* Machine = nullptr;
+  TerminalCaps Caps;
+  const char* Term = nullptr;
+  std::string Shell;                   // the program the pseudo-terminal runs
+  std::vector<std::string> SwapFiles;  // host paths, removed when the host ends
+  std::string SocketDirectory;
+  // What stays on the screen above the shell's first prompt.
+  std::string Messages;
+  // The host ends: what the program must give back first (its swap store).
+  void (*Ending)() = nullptr;
+};
+
+// Never returns: the process ends with the shell's exit status.
+[[noreturn]] void RunPtyHost(const PtyHostSetup& setup);
+
+// For the pop-up console, while a pop-up runs: waits for the next event and handles it (keys are
+// raised as 09h; the shell's output is not read).
+void WaitForHostEvent();
+// The terminal's size now.
+void HostTerminalSize(int& rows, int& columns);
+// True once after the terminal was resized.
+bool TakeHostResize();
+// Writes bytes to the terminal; the terminal gone ends the host.
+void WriteHostTerminal(const std::string& bytes);
+// The pop-up console drew over the shell's screen: it is repainted when the pop-up is over.
+void MarkShellScreenCovered();
+
+// The install messages as bytes for the normal screen: the screen cleared, then the rows of the
+// frame down to its cursor, bright text bold.
+std::string MessageBytes(const Frame& frame);
+
+// The files a resident host left behind when it was killed: the listed swap files (plain files
+// of the user only) and the list itself. Called when no resident copy answers.
+void RemoveStaleHostFiles(const std::string& socketDirectory);
+
+}  // namespace platform
