@@ -179,6 +179,62 @@ bool Translate(const TermKeyKey& in, KeyEvent& key) {
   }
 }
 
+// Drops the control sequences that no key sends: a CSI with intermediate bytes (20h-2Fh) before
+// its final byte, or one broken off by another byte; libtermkey misreads such sequences (and
+// crashes on some of them). A control byte that broke a sequence off stays. A sequence that is
+// not complete yet is kept for the bytes still to come.
+void DropMalformedCsi(std::string& bytes) {
+  std::string kept;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      kept.push_back(bytes[i++]);
+      continue;
+    }
+    size_t j = i + 2;
+    bool intermediate = false;
+    while (j < bytes.size()) {
+      unsigned char ch = static_cast<unsigned char>(bytes[j]);
+      if (ch >= 0x30 && ch <= 0x3F && !intermediate) {
+        ++j;
+      } else if (ch >= 0x20 && ch <= 0x2F) {
+        intermediate = true;
+        ++j;
+      } else {
+        break;
+      }
+    }
+    if (j >= bytes.size()) {  // not complete yet
+      kept.append(bytes, i, std::string::npos);
+      break;
+    }
+    unsigned char last = static_cast<unsigned char>(bytes[j]);
+    if (last >= 0x40 && last <= 0x7E) {
+      if (!intermediate) kept.append(bytes, i, j + 1 - i);
+      i = j + 1;
+    } else {
+      i = j;  // broken off: the sequence goes, the byte that broke it stays
+    }
+  }
+  bytes.swap(kept);
+}
+
+// Where a sequence that is still being sent begins at the end of the bytes (a lone Esc, or Esc [
+// or Esc O with no final byte yet); the size when the bytes end with no such sequence.
+size_t IncompleteSequence(const std::string& bytes) {
+  size_t esc = bytes.rfind('\x1b');
+  if (esc == std::string::npos) return bytes.size();
+  if (esc + 1 == bytes.size()) return esc;
+  char kind = bytes[esc + 1];
+  if (kind == 'O') return esc + 2 == bytes.size() ? esc : bytes.size();
+  if (kind != '[') return bytes.size();
+  for (size_t i = esc + 2; i < bytes.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(bytes[i]);
+    if (ch < 0x20 || ch > 0x3F) return bytes.size();
+  }
+  return esc;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(const char* term) {
@@ -196,7 +252,31 @@ KeyDecoder::~KeyDecoder() {
   if (termKey_) termkey_destroy(termKey_);
 }
 
-void KeyDecoder::Push(std::string_view bytes) { backlog_.append(bytes); }
+// Only well-formed UTF-8 reaches libtermkey: a byte 80h-9Fh that is not part of a character is
+// dropped, as libtermkey would take it for an 8-bit control sequence (and crashes on some of
+// them); a character split across reads is kept until its last byte comes.
+void KeyDecoder::Push(std::string_view bytes) {
+  for (char c : bytes) {
+    unsigned char ch = static_cast<unsigned char>(c);
+    if (!utf8Partial_.empty()) {
+      if ((ch & 0xC0) == 0x80) {
+        utf8Partial_.push_back(c);
+        unsigned char lead = static_cast<unsigned char>(utf8Partial_[0]);
+        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (utf8Partial_.size() == length) {
+          backlog_ += utf8Partial_;
+          utf8Partial_.clear();
+        }
+        continue;
+      }
+      utf8Partial_.clear();  // broken off: the character is dropped
+    }
+    if (ch < 0x80)
+      backlog_.push_back(c);
+    else if (ch >= 0xC2 && ch <= 0xF4)
+      utf8Partial_.push_back(c);
+  }
+}
 
 DecodeResult KeyDecoder::Next(KeyEvent& key) { return Take(key, false); }
 
@@ -208,10 +288,21 @@ DecodeResult KeyDecoder::Take(KeyEvent& key, bool force) {
     return DecodeResult::None;
   }
   for (;;) {
-    if (!backlog_.empty()) {
-      size_t taken = termkey_push_bytes(termKey_, backlog_.data(), backlog_.size());
+    // libtermkey sees whole sequences only: one still being sent waits here for its end, or for
+    // the wait to be over (a lone Esc is then the Esc key; a broken-off sequence is dropped).
+    DropMalformedCsi(backlog_);
+    size_t hold = IncompleteSequence(backlog_);
+    if (force && hold < backlog_.size()) {
+      if (backlog_.size() - hold == 1)
+        hold = backlog_.size();
+      else
+        backlog_.erase(hold);
+    }
+    if (hold > 0) {
+      size_t taken = termkey_push_bytes(termKey_, backlog_.data(), hold);
       if (taken != static_cast<size_t>(-1)) backlog_.erase(0, taken);
     }
+    bool holding = !backlog_.empty() && IncompleteSequence(backlog_) == 0;
     TermKeyKey in;
     TermKeyResult result =
         force ? termkey_getkey_force(termKey_, &in) : termkey_getkey(termKey_, &in);
@@ -219,7 +310,7 @@ DecodeResult KeyDecoder::Take(KeyEvent& key, bool force) {
       if (Translate(in, key)) return DecodeResult::Key;
       continue;  // not a PC key: look at what follows
     }
-    if (result == TERMKEY_RES_AGAIN) return DecodeResult::Pending;
+    if (result == TERMKEY_RES_AGAIN || holding) return DecodeResult::Pending;
     // Nothing decodable is buffered; bytes that did not fit yet are taken on the next round.
     if (backlog_.empty()) return DecodeResult::None;
   }

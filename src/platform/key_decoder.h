@@ -50,6 +50,7 @@ class KeyDecoder {
 
   TermKey* termKey_ = nullptr;
   std::string backlog_;      // bytes that did not fit into libtermkey's buffer yet
+  std::string utf8Partial_;  // the start of a UTF-8 character whose other bytes are to come
 };
 
 // The bytes that ask a terminal speaking the kitty keyboard protocol to report every key as an
