@@ -44,11 +44,19 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// The pen of a cell, or of the shell's current writing: what SGR needs.
+constexpr VTermColor DefaultColour(uint8_t type) {
+  VTermColor colour{};
+  colour.type = type;
+  return colour;
+}
+
+// The pen of a cell, or of the shell's current writing: what SGR needs. By default: no
+// attributes, the terminal's default colours.
 struct Pen {
   bool Bold = false, Italic = false, Blink = false, Reverse = false, Strike = false;
   int Underline = 0;
-  VTermColor Fg{}, Bg{};
+  VTermColor Fg = DefaultColour(VTERM_COLOR_DEFAULT_FG);
+  VTermColor Bg = DefaultColour(VTERM_COLOR_DEFAULT_BG);
 };
 
 bool SameColour(const VTermColor& a, const VTermColor& b) {
@@ -162,10 +170,20 @@ std::string ScreenMirror::RepaintBytes() const {
   Pen written;
   out += PenSgr(written);
   char move[32];
+  const Pen plain;
   for (int row = 0; row < rows_; ++row) {
     std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
     out += move;
-    for (int column = 0; column < columns_;) {
+    // The row's cells up to its last one that shows something; the blank rest is erased, as the
+    // terminal had it, rather than written over with blanks.
+    int end = columns_;
+    for (; end > 0; --end) {
+      VTermScreenCell cell;
+      if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
+      bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
+      if (!blank || !SamePen(PenOfCell(cell), plain)) break;
+    }
+    for (int column = 0; column < end;) {
       VTermScreenCell cell;
       if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) break;
       Pen pen = PenOfCell(cell);
@@ -180,6 +198,13 @@ std::string ScreenMirror::RepaintBytes() const {
           AppendUtf8(out, cell.chars[i]);
       }
       column += cell.width > 1 ? cell.width : 1;
+    }
+    if (end < columns_) {
+      if (!SamePen(written, plain)) {
+        out += PenSgr(plain);
+        written = plain;
+      }
+      out += "\x1b[K";
     }
   }
   VTermState* state = vterm_obtain_state(vterm_);
