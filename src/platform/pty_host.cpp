@@ -16,13 +16,13 @@
 #include "platform/cp437.h"
 #include "platform/host_machine.h"
 #include "platform/host_module.h"
-#include "platform/input_tokens.h"
 #include "platform/key_decoder.h"
 #include "platform/module_socket.h"
 #include "platform/popup_console.h"
 #include "platform/pty_shell.h"
 #include "platform/screen_mirror.h"
 #include "platform/terminal_guard.h"
+#include "platform/terminal_input.h"
 
 namespace platform {
 
@@ -43,8 +43,7 @@ struct Host {
   PtyHostSetup Setup;
   PtyShell Pty;
   std::unique_ptr<ScreenMirror> Mirror;
-  std::unique_ptr<KeyDecoder> Decoder;
-  InputTokens Tokens;
+  std::unique_ptr<TerminalInput> Input;
   ModuleServer Server;
   bool Serving = false;
   long HoldingSince = 0;
@@ -104,34 +103,16 @@ void TakeResize(Host& h) {
   h.Resized = true;
 }
 
-// One run of terminal input: its keys raise 09h; bytes that make no key go to the shell as they
-// are, unless a pop-up runs.
-void HandleRun(Host& h, const std::string& run) {
-  h.Decoder->Push(run);
-  bool any = false;
-  for (;;) {
-    KeyEvent key;
-    DecodeResult result = h.Decoder->Next(key);
-    if (result == DecodeResult::Pending) result = h.Decoder->NextAfterWait(key);
-    if (result != DecodeResult::Key) break;
-    h.Setup.Machine->RaiseKey(key, any ? std::string_view{} : std::string_view(run));
-    any = true;
-  }
-  if (!any && !h.Setup.Machine->PopupRunning()) WriteToShell(h.Pty, run);
-}
-
-void HandleRuns(Host& h, const std::vector<std::string>& runs) {
-  for (const std::string& run : runs) HandleRun(h, run);
-}
+void ToShell(std::string_view bytes) { WriteToShell(host->Pty, bytes); }
 
 void ReadTerminal(Host& h) {
   char bytes[4096];
   for (;;) {
     ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
-      h.Tokens.Push(std::string_view(bytes, static_cast<size_t>(n)));
-      if (h.Tokens.Holding()) h.HoldingSince = NowMs();
-      HandleRuns(h, h.Tokens.Take());
+      std::string_view input(bytes, static_cast<size_t>(n));
+      RouteTerminalInput(*h.Input, *h.Setup.Machine, input, ToShell);
+      if (h.Input->Tokens.Holding()) h.HoldingSince = NowMs();
       return;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -169,7 +150,7 @@ void Step(Host& h, bool popup) {
   HostMachine& m = *h.Setup.Machine;
   long now = NowMs();
   int timeout = -1;
-  if (h.Tokens.Holding()) {
+  if (h.Input->Tokens.Holding()) {
     long left = KeyDecoder::WaitTimeMs - (now - h.HoldingSince);
     timeout = left > 0 ? static_cast<int>(left) : 0;
   }
@@ -189,8 +170,8 @@ void Step(Host& h, bool popup) {
   int ready = poll(fds, 4, timeout);
   if (ready < 0 && errno != EINTR) TerminalGone(h);
   if (ready <= 0) {
-    if (h.Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs)
-      HandleRuns(h, h.Tokens.TakeAfterWait());
+    if (h.Input->Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs)
+      RouteHeldInput(*h.Input, *h.Setup.Machine, ToShell);
   } else {
     if (fds[1].revents & POLLIN) TakeResize(h);
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ReadTerminal(h);
@@ -215,7 +196,7 @@ void RunPtyHost(const PtyHostSetup& setup) {
   host = &instance;
   Host& h = instance;
   h.Setup = setup;
-  h.Decoder = std::make_unique<KeyDecoder>(setup.Term);
+  h.Input = std::make_unique<TerminalInput>(setup.Term);
   ReadTerminalSize(h.Rows, h.Columns);
   h.Mirror = std::make_unique<ScreenMirror>(h.Rows, h.Columns);
   WriteHostTerminal(setup.Messages);

@@ -1,0 +1,163 @@
+// The terminal's input routed into the host machine with the residency engine's hot key defined:
+// the hot key's bytes, however the reads cut them and whatever input comes with them, raise the
+// hot key once and never reach the shell; every other byte reaches it unchanged and in order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host_machine.h"
+#include "platform/machine_services.h"
+#include "platform/terminal_input.h"
+#include "resident/engine.h"
+#include "resident/popup_manager.h"
+#include "resident/program_data.h"
+
+namespace {
+
+using platform::Regs;
+
+const std::string AltHome = "\x1b[1;3H";
+constexpr uint16_t AltHomeWord = platform::ShiftAlt << 8 | 0x47;
+
+// A host machine running the engine with Alt + Home as its hot key, a counter of the times 09h
+// is raised for that key, and the bytes that reached the shell.
+struct Rig {
+  std::vector<uint8_t> Image = std::vector<uint8_t>(4096);
+  resident::ProgramData Data;
+  std::string Shell;
+  int HotKeys = 0;
+  int Popups = 0;
+  platform::HostMachine Machine{Image, Links()};
+  resident::Engine Engine{Machine, Data};
+  platform::TerminalInput Input{"xterm"};
+
+  Rig() {
+    resident::StartEngine(Engine);
+    EXPECT_TRUE(resident::DefinePopupRoutine(Engine, AltHomeWord, [this] { ++Popups; }));
+    resident::EnablePopupHotKey(Engine);
+    platform::FarPtr below = Machine.GetVector(platform::vec::Keyboard);
+    Machine.SetVector(platform::vec::Keyboard, Machine.AddHandler([this, below](Regs& r) {
+      if (Machine.InPort(platform::PortKeyboardData) == 0x47 &&
+          (Machine.PeekByte(platform::BiosShiftState) & 0x0F) == platform::ShiftAlt)
+        ++HotKeys;
+      Machine.CallFar(below, r);
+    }));
+  }
+
+  platform::HostLinks Links() {
+    platform::HostLinks links;
+    links.SendToShell = [this](std::string_view bytes) { Shell.append(bytes); };
+    return links;
+  }
+
+  // The reads one after the other, then the wait for a held sequence's end.
+  void Read(const std::vector<std::string>& pieces) {
+    auto toShell = [this](std::string_view bytes) { Shell.append(bytes); };
+    for (const std::string& piece : pieces)
+      platform::RouteTerminalInput(Input, Machine, piece, toShell);
+    platform::RouteHeldInput(Input, Machine, toShell);
+  }
+
+  bool Requested() const { return Engine.Block.PendingTicks != 0; }
+};
+
+// The bytes cut before each position whose bit is set in cuts (bit i: before byte i + 1).
+std::vector<std::string> Cut(const std::string& bytes, uint64_t cuts) {
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0 && (cuts >> (i - 1) & 1)) pieces.emplace_back();
+    pieces.back().push_back(bytes[i]);
+  }
+  return pieces;
+}
+
+std::string Shown(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) {
+    out += '[';
+    for (unsigned char ch : piece) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", ch);
+      out += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : std::string(hex);
+    }
+    out += ']';
+  }
+  return out;
+}
+
+struct Around {
+  const char* name;
+  std::string before, after;
+};
+
+const Around Arounds[] = {
+    {"alone", "", ""},
+    {"typed text", "ls -l", "\r"},
+    {"cursor keys", "\x1b[A", "\x1bOB"},
+    {"other modifiers of Home", "\x1b[1;5H", "\x1b[1;2H\x1b[H"},
+    {"a lone Esc each side", "\x1b", "\x1b"},
+    {"Alt and a letter, UTF-8", "\x1bx\xc3\xa9", "\xe4\xb8\xad\x1b" "a"},
+    {"pasted text", "\x1b[200~paste\x1b[201~", "q"},
+    {"function keys", "\x1b[15~", "\x1bOP"},
+};
+
+// Every cut within one byte of the hot key's bytes, and every single and double cut anywhere.
+std::vector<uint64_t> CutsOf(const Around& a) {
+  size_t n = a.before.size() + AltHome.size() + a.after.size();
+  std::vector<uint64_t> cuts;
+  size_t first = a.before.empty() ? 0 : a.before.size() - 1;  // bit of the cut before the key
+  size_t last = std::min(n - 2, a.before.size() + AltHome.size());
+  uint64_t window = 0;
+  for (size_t bit = first; bit <= last; ++bit) window |= uint64_t{1} << bit;
+  // Every subset of the window.
+  for (uint64_t subset = window;; subset = (subset - 1) & window) {
+    cuts.push_back(subset);
+    if (subset == 0) break;
+  }
+  for (size_t i = 0; i + 1 < n; ++i)
+    for (size_t j = i + 1; j + 1 < n; ++j) cuts.push_back(uint64_t{1} << i | uint64_t{1} << j);
+  return cuts;
+}
+
+TEST(HotKeyInput, SeenOnceHoweverTheReadsCutItAndTheRestPassesUnchanged) {
+  for (const Around& a : Arounds) {
+    const std::string whole = a.before + AltHome + a.after;
+    int failures = 0;
+    for (uint64_t cuts : CutsOf(a)) {
+      std::vector<std::string> pieces = Cut(whole, cuts);
+      Rig rig;
+      rig.Read(pieces);
+      bool ok = rig.HotKeys == 1 && rig.Requested() && rig.Shell == a.before + a.after;
+      EXPECT_TRUE(ok) << a.name << " " << Shown(pieces) << ": hot key " << rig.HotKeys
+                      << " times, requested " << rig.Requested() << ", shell got "
+                      << Shown({rig.Shell});
+      if (!ok && ++failures > 5) break;
+    }
+  }
+}
+
+TEST(HotKeyInput, TheOtherInputAloneReachesTheShellAndRaisesNoHotKey) {
+  for (const Around& a : Arounds) {
+    Rig rig;
+    rig.Read({a.before, a.after});
+    EXPECT_EQ(rig.HotKeys, 0) << a.name;
+    EXPECT_FALSE(rig.Requested()) << a.name;
+    EXPECT_EQ(rig.Shell, a.before + a.after) << a.name;
+  }
+}
+
+TEST(HotKeyInput, WhileAPopupRunsKeysGoToTheProgramAndNothingToTheShell) {
+  Rig rig;
+  rig.Machine.Dos.Resident = true;  // the current PSP is the program's own: a pop-up runs
+  ASSERT_TRUE(rig.Machine.PopupRunning());
+  rig.Read({"a\x1b", "[A\x1b[200~"});
+  EXPECT_EQ(rig.Shell, "");
+  ASSERT_EQ(rig.Machine.KeyBuffer.size(), 2u);
+  EXPECT_EQ(rig.Machine.KeyBuffer[0].Char, 'a');
+  EXPECT_EQ(rig.Machine.KeyBuffer[1].Scan, 0x48);  // Up
+}
+
+}  // namespace
