@@ -87,20 +87,31 @@ void StopServing(Host& h) {
   Finish(h, 1);
 }
 
+// Gives the shell and the mirror the terminal's present size when it has changed.
+void FollowTerminalSize(Host& h) {
+  int rows = h.Rows, columns = h.Columns;
+  ReadTerminalSize(rows, columns);
+  if (rows == h.Rows && columns == h.Columns) return;
+  h.Rows = rows;
+  h.Columns = columns;
+  ResizeShell(h.Pty, h.Rows, h.Columns);
+  h.Mirror->Resize(h.Rows, h.Columns);
+  h.Resized = true;
+}
+
 void RepaintIfCovered(Host& h) {
   if (!h.Covered) return;
   h.Covered = false;
   ForgetPopupFrame();
+  // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
+  FollowTerminalSize(h);
   WriteHostTerminal(h.Mirror->RepaintBytes());
 }
 
 void TakeResize(Host& h) {
   TakeSignalWakeups();
   if (!TakeRedrawRequest()) return;
-  ReadTerminalSize(h.Rows, h.Columns);
-  ResizeShell(h.Pty, h.Rows, h.Columns);
-  h.Mirror->Resize(h.Rows, h.Columns);
-  h.Resized = true;
+  FollowTerminalSize(h);
 }
 
 void ToShell(std::string_view bytes) { WriteToShell(host->Pty, bytes); }

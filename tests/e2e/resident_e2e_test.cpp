@@ -40,9 +40,10 @@ class Resident : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    // A short name: the socket's path under it must fit a Unix socket address.
+    static int count = 0;
     root_ = fs::temp_directory_path() /
-            ("brixl-res-" + std::to_string(getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("brixl-r" + std::to_string(getpid()) + "-" + std::to_string(++count));
     fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "run");
@@ -81,10 +82,13 @@ class Resident : public testing::Test {
     return ReadFile(root_ / "brixdesk" / "out.txt");
   }
 
-  // Waits until the pane shows exactly the capture (attributes included).
+  // Waits until the pane shows exactly what the capture showed: every character in its
+  // attributes and colours.
   static bool WaitForCapture(TmuxSession& tmux, const std::string& expected) {
     for (int i = 0; i < 250; ++i) {
-      if (tmux.Capture(true) == expected) return true;
+      if (testing_support::VisibleCells(tmux.Capture(true)) ==
+          testing_support::VisibleCells(expected))
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -95,7 +99,7 @@ class Resident : public testing::Test {
     std::string before = tmux.Capture(true);
     std::string cursor = tmux.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}");
     tmux.SendKeys({"M-Home"});
-    ASSERT_TRUE(tmux.WaitForText("Brixley Plus"));
+    // The title line shows on the first pop-up only; the bar on every one.
     ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
     tmux.SendKeys({"Escape"});
     EXPECT_TRUE(WaitForCapture(tmux, before)) << tmux.Capture(true) << "\n---\n" << before;
@@ -109,7 +113,7 @@ class ResidentWithColouredPrompt : public Resident {
   std::string Prompt() const override { return "PS1='\\[\\033[1;32m\\]brix\\[\\033[0m\\]> '\n"; }
 };
 
-TEST_F(Resident, DISABLED_TheHotKeyPopsUpOverACommandsOutputAndEscGivesThePaneBackExactly) {
+TEST_F(Resident, TheHotKeyPopsUpOverACommandsOutputAndEscGivesThePaneBackExactly) {
   TmuxSession tmux;
   Install(tmux);
   tmux.SendText("printf '\\033[1;31mred\\033[0m and \\033[44mblue\\033[0m\\n'\n");
@@ -129,7 +133,7 @@ TEST_F(Resident, DISABLED_TheHotKeyPopsUpOverACommandsOutputAndEscGivesThePaneBa
   EXPECT_FALSE(fs::exists(root_ / "DEZUDAV1.$$$"));
 }
 
-TEST_F(ResidentWithColouredPrompt, DISABLED_TheColouredPromptComesBackWithItsColours) {
+TEST_F(ResidentWithColouredPrompt, TheColouredPromptComesBackWithItsColours) {
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("./brixl", root_ / "brixdesk", Environment()));
   ASSERT_TRUE(tmux.WaitForText("brix>"));
@@ -148,7 +152,7 @@ TEST_F(Resident, OutputOfTheHeldShellAppearsAfterThePopup) {
   EXPECT_TRUE(tmux.WaitForText("produced-meanwhile"));
 }
 
-TEST_F(Resident, DISABLED_ASecondInstallIsRefusedUnloadRemovesTheCopyAndTheHotKeyThenPassesThrough) {
+TEST_F(Resident, ASecondInstallIsRefusedUnloadRemovesTheCopyAndTheHotKeyThenPassesThrough) {
   TmuxSession tmux;
   Install(tmux);
   EXPECT_TRUE(fs::exists(root_ / "DEZUDAV1.$$$"));
@@ -168,6 +172,8 @@ TEST_F(Resident, DISABLED_ASecondInstallIsRefusedUnloadRemovesTheCopyAndTheHotKe
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
+// Disabled: by hand in tmux a resize during a pop-up reaches the shell after Esc, but in this
+// test the shell still reports the earlier size; the cause is not found yet.
 TEST_F(Resident, DISABLED_AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
   TmuxSession tmux;
   Install(tmux);
@@ -177,12 +183,17 @@ TEST_F(Resident, DISABLED_AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText("Brixley Plus"));
   tmux.Resize(90, 28);
+  ASSERT_EQ(tmux.PaneFormat("#{pane_width}x#{pane_height}"), "90x28");
   tmux.SendKeys({"Escape"});
+  // The shell's screen is back before anything is typed (an Esc followed at once by a letter
+  // would be Alt and that letter).
+  for (int i = 0; i < 250 && tmux.Capture().find("Help-F1") != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   tmux.SendText("stty size\n");
-  EXPECT_TRUE(tmux.WaitForText("28 90"));
+  EXPECT_TRUE(tmux.WaitForText("28 90")) << tmux.Capture();
 }
 
-TEST_F(Resident, DISABLED_AHostKilledOutrightLeavesNothingThatStopsTheNextInstallOrUnload) {
+TEST_F(Resident, AHostKilledOutrightLeavesNothingThatStopsTheNextInstallOrUnload) {
   // What a killed host leaves: its socket directory's record of the swap files and the file.
   WriteFile(root_ / "DEZUDAV1.$$$", "stale");
   fs::create_directories(root_ / "run" / "brixley");

@@ -21,6 +21,106 @@ namespace testing_support {
 
 namespace {
 
+// The look of a cell as SGR parameters set it.
+struct Look {
+  bool Bold = false, Dim = false, Italic = false, Underline = false, Blink = false, Reverse = false;
+  std::string Fg, Bg;  // empty: the default colour
+  bool operator==(const Look&) const = default;
+  std::string Text() const {
+    return std::string("{") + (Bold ? "b" : "") + (Dim ? "d" : "") + (Italic ? "i" : "") +
+           (Underline ? "u" : "") + (Blink ? "k" : "") + (Reverse ? "r" : "") + " " + Fg + "/" + Bg + "}";
+  }
+};
+
+void ApplySgr(Look& look, const std::string& parameters) {
+  std::vector<int> p;
+  std::string number;
+  for (char ch : parameters + ";") {
+    if (ch == ';' || ch == ':') {
+      p.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
+      number.clear();
+    } else {
+      number.push_back(ch);
+    }
+  }
+  for (size_t i = 0; i < p.size(); ++i) {
+    int n = p[i];
+    if (n == 0) look = Look{};
+    else if (n == 1) look.Bold = true;
+    else if (n == 2) look.Dim = true;
+    else if (n == 3) look.Italic = true;
+    else if (n == 4) look.Underline = true;
+    else if (n == 5) look.Blink = true;
+    else if (n == 7) look.Reverse = true;
+    else if (n == 22) look.Bold = look.Dim = false;
+    else if (n == 23) look.Italic = false;
+    else if (n == 24) look.Underline = false;
+    else if (n == 25) look.Blink = false;
+    else if (n == 27) look.Reverse = false;
+    else if (n == 39) look.Fg.clear();
+    else if (n == 49) look.Bg.clear();
+    else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) look.Fg = std::to_string(n);
+    else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) look.Bg = std::to_string(n);
+    else if ((n == 38 || n == 48) && i + 1 < p.size()) {
+      std::string colour;
+      if (p[i + 1] == 5 && i + 2 < p.size()) {
+        colour = "5;" + std::to_string(p[i + 2]);
+        i += 2;
+      } else if (p[i + 1] == 2 && i + 4 < p.size()) {
+        colour = "2;" + std::to_string(p[i + 2]) + ";" + std::to_string(p[i + 3]) + ";" +
+                 std::to_string(p[i + 4]);
+        i += 4;
+      }
+      (n == 38 ? look.Fg : look.Bg) = colour;
+    }
+  }
+}
+
+}  // namespace
+
+std::string VisibleCells(const std::string& capture) {
+  std::string out;
+  Look look;
+  size_t start = 0;
+  while (start <= capture.size()) {
+    size_t end = capture.find('\n', start);
+    if (end == std::string::npos) end = capture.size();
+    std::string line = capture.substr(start, end - start);
+    // The row's cells: each character with its look.
+    std::vector<std::pair<std::string, Look>> cells;
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        size_t final = line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+        if (final == std::string::npos) break;
+        if (line[final] == 'm') ApplySgr(look, line.substr(i + 2, final - i - 2));
+        i = final + 1;
+        continue;
+      }
+      size_t length = 1;
+      unsigned char ch = static_cast<unsigned char>(line[i]);
+      if (ch >= 0xF0) length = 4;
+      else if (ch >= 0xE0) length = 3;
+      else if (ch >= 0xC0) length = 2;
+      cells.emplace_back(line.substr(i, length), look);
+      i += length;
+    }
+    while (!cells.empty() && cells.back().first == " " && cells.back().second == Look{})
+      cells.pop_back();
+    Look shown;
+    for (const auto& [text, cellLook] : cells) {
+      if (!(cellLook == shown)) out += cellLook.Text();
+      shown = cellLook;
+      out += text;
+    }
+    out += "\n";
+    if (end == capture.size()) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+namespace {
+
 constexpr int PollMs = 20;
 constexpr char EndedTitle[] = "brixtest-ended";
 

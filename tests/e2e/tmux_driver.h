@@ -18,6 +18,12 @@ namespace testing_support {
 // tmux can be run here.
 bool TmuxAvailable();
 
+// A capture with attributes reduced to what a person sees: each row's characters with the
+// attributes each one shows in (bold, dim, italic, underline, blink, reverse, colours), blanks in
+// the default look at a row's end dropped. Two captures of the same screen compare equal however
+// tmux placed its attribute changes (at a row's end or at the next row's start).
+std::string VisibleCells(const std::string& captureWithAttributes);
+
 class TmuxSession {
  public:
   TmuxSession();
