@@ -98,6 +98,7 @@ class HostMachine : public Machine {
   // The record of a resident copy that another process answered for (the module query).
   ModuleRecord Found;
   std::string FoundName;
+  FarPtr FoundUnloadEntry = NullFar;  // the routine that sends the unload request (made once)
 
   // DOS state (host_dos.cpp reads and writes it).
   struct DosState {

@@ -81,9 +81,10 @@ void QueryResidentCopy(HostMachine& m, Regs& r) {
   m.Found.Name = m.FoundName.c_str();
   m.Found.Tag = tag;
   if (entry) {
-    static FarPtr unloadEntry = NullFar;  // one routine serves every lookup of this process
-    if (unloadEntry == NullFar) unloadEntry = m.AddHandler([&m](Regs&) { SendUnload(m); });
-    m.Found.UnloadEntry = unloadEntry;
+    // One routine of this machine serves each of its lookups.
+    if (m.FoundUnloadEntry == NullFar)
+      m.FoundUnloadEntry = m.AddHandler([&m](Regs&) { SendUnload(m); });
+    m.Found.UnloadEntry = m.FoundUnloadEntry;
   }
   FarPtr address = m.AddressOf(&m.Found);
   if (r.AX == 0xF0F0) {
