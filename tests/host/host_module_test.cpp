@@ -74,7 +74,8 @@ class ModuleQuery : public testing::Test {
       platform::ModuleRequest request;
       if (!server_.Accept(request)) continue;
       bool unloaded = false;
-      std::string reply = platform::AnswerModuleRequest(*resident_->Machine, request.Text, unloaded);
+      std::string reply =
+          platform::AnswerModuleRequest(*resident_->Machine, request.Text, unloaded);
       if (reply.empty()) {
         close(request.ClientFd);
         continue;
