@@ -1,0 +1,66 @@
+// The shipped topic files: every subject key of the key table and every index entry opens a
+// section of real text in the viewer, and the glossary opens too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "shell/program_image.h"
+#include "support/session.h"
+#include "topics/key_table.h"
+#include "topics/subject_index_table.h"
+#include "topics/topic_viewer.h"
+
+using testing_support::Session;
+
+namespace {
+
+// A session whose data directory holds the built topic files.
+struct Shipped : Session {
+  Shipped() {
+    InstallSettings();
+    Run(shell::LoadStartupSettings);
+    Run(shell::LoadSettings);
+    for (const auto& entry : std::filesystem::directory_iterator(BRIXDESK_DIR))
+      if (entry.path().filename().string().rfind("BRIX", 0) == 0)
+        std::filesystem::copy_file(entry.path(), DataDir / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
+  // Shows the topic; true when its first page is mostly text (a heading first) and the viewer
+  // returned on Esc.
+  bool Opens(const std::string& code) {
+    Check("page").Esc();
+    auto result = Run([&] { topics::ShowTopic(code); });
+    int lines = 0;
+    for (int row = 2; row <= 23; ++row) lines += RowText("page", row).size() > 2;
+    return result.Returned && RowText("page", 2).size() > 2 && lines >= 15;
+  }
+};
+
+}  // namespace
+
+TEST(ShippedTopics, EverySubjectOfTheKeyTableAndTheGlossaryOpenRealText) {
+  Shipped s;
+  int subjects = 0;
+  for (const topics::TopicFileKeys& file : topics::KeyTable)
+    for (int i = 0; i < file.Count; ++i) {
+      std::string code = *topics::TopicCodeForKey(static_cast<uint32_t>(file.Keys[i]));
+      EXPECT_TRUE(s.Opens(code)) << code;
+      const topics::TopicBuffer& b = shell::Image().Topic;
+      EXPECT_GE(b.SectionLast - b.SectionFirst + 1, 22) << code;
+      ++subjects;
+    }
+  EXPECT_EQ(subjects, 207);
+  EXPECT_TRUE(s.Opens(topics::GlossaryCode));
+}
+
+TEST(ShippedTopics, EveryIndexEntryLeadsToASubjectThatOpens) {
+  Shipped s;
+  std::set<uint32_t> keys;
+  for (int i = 1; i < topics::SubjectIndexCount; ++i) keys.insert(topics::SubjectIndex[i].Key);
+  for (uint32_t key : keys) {
+    auto code = topics::TopicCodeForKey(key);
+    ASSERT_TRUE(code.has_value()) << key;
+    EXPECT_TRUE(s.Opens(*code)) << key;
+  }
+}
