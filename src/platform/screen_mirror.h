@@ -20,6 +20,20 @@ class ScreenMirror {
   ScreenMirror& operator=(const ScreenMirror&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the output's parser knows between two pieces of output: where an escape sequence stands,
+  // the parameters of a CSI so far, and whether a scroll region or the insert mode is in force.
+  struct OutputParser {
+    int State = 0;
+    std::string Csi;
+    bool Region = false;
+    bool Insert = false;
+  };
+  // The bytes a mirror of the given rows takes instead of the output, with the same screen as
+  // the result: a long run of plain lines (no control but CR, LF, tab and backspace) is cut to
+  // enough line ends to bring the cursor to the bottom, followed by its last screenful of lines,
+  // since the lines before those scroll off anyway. Not while a scroll region or the insert mode
+  // is in force, where lines need not scroll off.
+  static std::string Condensed(std::string_view bytes, int rows, OutputParser& parser);
   void Resize(int rows, int columns);
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
@@ -32,6 +46,9 @@ class ScreenMirror {
   std::string RowText(int row) const;
   void Cursor(int& row, int& column, bool& visible) const;
 
+  // Whether long runs of plain lines are condensed (the tests compare with and without).
+  bool Condense = true;
+
   // Set by libvterm's callbacks.
   bool CursorVisible = true;
   bool CursorBlink = true;
@@ -41,6 +58,7 @@ class ScreenMirror {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
+  OutputParser parser_;
 };
 
 }  // namespace platform
