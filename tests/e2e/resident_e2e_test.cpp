@@ -106,6 +106,16 @@ class Resident : public testing::Test {
     EXPECT_EQ(tmux.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}"), cursor);
   }
 
+  // Asks the shell for its terminal's size until it gives the one expected ("rows columns"):
+  // tmux hands a new size to the pane's terminal a little later than it reports it.
+  static bool ShellReportsSize(TmuxSession& tmux, const std::string& size) {
+    for (int i = 0; i < 20; ++i) {
+      tmux.SendText("stty size\n");
+      if (tmux.WaitForText(size, false, 250)) return true;
+    }
+    return false;
+  }
+
   fs::path root_;
 };
 
@@ -172,14 +182,11 @@ TEST_F(Resident, ASecondInstallIsRefusedUnloadRemovesTheCopyAndTheHotKeyThenPass
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-// Disabled: by hand in tmux a resize during a pop-up reaches the shell after Esc, but in this
-// test the shell still reports the earlier size; the cause is not found yet.
-TEST_F(Resident, DISABLED_AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
+TEST_F(Resident, AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
   TmuxSession tmux;
   Install(tmux);
   tmux.Resize(100, 30);
-  tmux.SendText("stty size\n");
-  EXPECT_TRUE(tmux.WaitForText("30 100"));
+  EXPECT_TRUE(ShellReportsSize(tmux, "30 100")) << tmux.Capture();
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText("Brixley Plus"));
   tmux.Resize(90, 28);
@@ -189,8 +196,7 @@ TEST_F(Resident, DISABLED_AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
   // would be Alt and that letter).
   for (int i = 0; i < 250 && tmux.Capture().find("Help-F1") != std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  tmux.SendText("stty size\n");
-  EXPECT_TRUE(tmux.WaitForText("28 90")) << tmux.Capture();
+  EXPECT_TRUE(ShellReportsSize(tmux, "28 90")) << tmux.Capture();
 }
 
 TEST_F(Resident, AHostKilledOutrightLeavesNothingThatStopsTheNextInstallOrUnload) {
