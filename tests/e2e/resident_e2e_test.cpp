@@ -143,6 +143,47 @@ TEST_F(Resident, TheHotKeyPopsUpOverACommandsOutputAndEscGivesThePaneBackExactly
   EXPECT_FALSE(fs::exists(root_ / "DEZUDAV1.$$$"));
 }
 
+TEST_F(Resident, ASubjectOpenedAndClosedInThePopupLeavesThePaneAsItWas) {
+  TmuxSession tmux;
+  Install(tmux);
+  tmux.SendText("ls -la\n");
+  ASSERT_TRUE(tmux.WaitForText("brixopts.r"));
+  std::string before = tmux.Capture(true);
+  tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendText("ba3");  // Basic, Accounting cycle, 3. Trial balance
+  ASSERT_TRUE(tmux.WaitForText("TRIAL BALANCE")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_TRUE(WaitForCapture(tmux, before)) << tmux.Capture(true);
+}
+
+TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
+  TmuxSession tmux;
+  Install(tmux);
+  // The second swap file cannot be made: the exchange fails.
+  fs::create_directory(root_ / "DEZUDAV2.$$$");
+  tmux.SendKeys({"M-Home"});
+  tmux.SendText("echo still-here\n");
+  EXPECT_TRUE(tmux.WaitForText("still-here")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("Help-F1    Glossary-F2"), std::string::npos);
+  tmux.SendText("exit 4\n");
+  EXPECT_EQ(tmux.WaitForExit(), 4);
+}
+
+TEST_F(Resident, WithItsSwapFileDeletedTheHotKeyOnlyBeepsAndUnloadStillWorks) {
+  TmuxSession tmux;
+  Install(tmux);
+  fs::remove(root_ / "DEZUDAV1.$$$");
+  tmux.SendKeys({"M-Home"});
+  tmux.SendText("echo after-the-key\n");
+  ASSERT_TRUE(tmux.WaitForText("after-the-key")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("Help-F1    Glossary-F2"), std::string::npos);
+  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunOption("/u"), "Brixl is not loaded, so it cannot be unloaded!\n0\n");
+}
+
 TEST_F(ResidentWithColouredPrompt, TheColouredPromptComesBackWithItsColours) {
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("./brixl", root_ / "brixdesk", Environment()));
