@@ -80,6 +80,9 @@ class HostMachine : public Machine {
   bool DisableInterrupts() override;
   void RestoreInterrupts(bool enabled) override;
   void TicksWanted(bool wanted) override { ticksWanted_ = wanted; }
+  void HoldScreen() override { ScreenHeld = true; }
+  // Set by HoldScreen: the host leaves the screen as it is until the next key.
+  bool ScreenHeld = false;
   FarPtr VectorAtProgramStart(uint8_t vector) const override;
   uint16_t HeapTopSegment() const override { return heapTop_; }
   uint16_t FreeListSegment() const override { return freeList_; }

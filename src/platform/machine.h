@@ -110,6 +110,9 @@ class Machine {
   // Whether the timer's ticks are needed: a machine whose timer can sleep lets it sleep while
   // nobody waits for a tick. On the PC it always runs.
   virtual void TicksWanted(bool wanted) = 0;
+  // The screen as it stands holds a message the user must read: nothing may draw over it until
+  // the next key (on the PC the machine simply stops there).
+  virtual void HoldScreen() = 0;
 
   // The running program's run-time library: the vectors it found when the program started
   // (before it installed its own handlers), the top of its heap and where its list of free heap

@@ -100,7 +100,7 @@ void FollowTerminalSize(Host& h) {
 }
 
 void RepaintIfCovered(Host& h) {
-  if (!h.Covered) return;
+  if (!h.Covered || h.Setup.Machine->ScreenHeld) return;
   h.Covered = false;
   ForgetPopupFrame();
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
@@ -121,6 +121,7 @@ void ReadTerminal(Host& h) {
   for (;;) {
     ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
+      h.Setup.Machine->ScreenHeld = false;  // a key: the held message has been seen
       std::string_view input(bytes, static_cast<size_t>(n));
       RouteTerminalInput(*h.Input, *h.Setup.Machine, input, ToShell);
       if (h.Input->Tokens.Holding()) h.HoldingSince = NowMs();

@@ -152,6 +152,8 @@ class SimulatedMachine : public Machine {
   bool DisableInterrupts() override;
   void RestoreInterrupts(bool enabled) override;
   void TicksWanted(bool wanted) override { TicksAreWanted = wanted; }
+  void HoldScreen() override { ++ScreenHolds; }
+  int ScreenHolds = 0;  // how often a message was to stay on the screen
   FarPtr VectorAtProgramStart(uint8_t vector) const override;
   uint16_t HeapTopSegment() const override;
   uint16_t FreeListSegment() const override;

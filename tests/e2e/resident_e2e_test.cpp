@@ -165,6 +165,8 @@ TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
   // The second swap file cannot be made: the exchange fails.
   fs::create_directory(root_ / "DEZUDAV2.$$$");
   tmux.SendKeys({"M-Home"});
+  // The fatal message stays on row 25 until the next key.
+  EXPECT_TRUE(tmux.WaitForText("  Fatal error swapping between file and memory.")) << tmux.Capture();
   tmux.SendText("echo still-here\n");
   EXPECT_TRUE(tmux.WaitForText("still-here")) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("Help-F1    Glossary-F2"), std::string::npos);

@@ -251,6 +251,7 @@ TEST(DiskStore, AFailedExchangeAtPopupTimeShowsTheFatalMessageAndTakesTheCopyOut
       s.Sim.ScreenRow(25),
       Padded("  Fatal error swapping between file and memory. Restart with <Ctrl>,<Alt><Del>.",
              80));
+  EXPECT_EQ(s.Sim.ScreenHolds, 1);  // the message stays for the user to read
   EXPECT_TRUE(s.FreedMemoryHolds(7));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile2));
