@@ -26,9 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
 #include "e2e/tmux_driver.h"
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 namespace {
 
@@ -43,16 +46,7 @@ double NowMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A DOS root with the data directory and the program, a home whose login profile sets a plain
 // prompt, and a private socket directory.

@@ -14,25 +14,19 @@
 #include <string>
 #include <thread>
 
+#include "support/files.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 using testing_support::TmuxSession;
 
 const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);  // hot key Alt + Home
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A DOS root with the data directory, a home whose login profile sets a plain prompt, and a
 // private socket directory, so that each test has its own resident copy.

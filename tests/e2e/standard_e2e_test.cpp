@@ -11,19 +11,15 @@
 
 #include <unistd.h>
 
+#include "support/files.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
 using testing_support::TmuxSession;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A copy of the built data directory (program, settings, topic files) under a fresh DOS root,
 // run from its own directory as a user would.

@@ -10,25 +10,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 using testing_support::TmuxSession;
 
 const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
-void WriteFile(const fs::path& path, const std::string& contents) {
-  std::ofstream(path, std::ios::binary) << contents;
-}
 
 // An installed copy: <root>/brixdesk/brixl with the shipped settings, and a current directory
 // <root>/work that holds a settings file too.

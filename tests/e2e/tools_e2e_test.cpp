@@ -8,19 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFile;
 using testing_support::TmuxSession;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Tools : public testing::Test {
  protected:
