@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/files.h"
+#include "e2e/shipped_data.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
@@ -20,23 +21,10 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TmuxSession;
 
-
-// A copy of the built data directory (program, settings, topic files) under a fresh DOS root,
-// run from its own directory as a user would.
-class ShippedData : public testing::Test {
+// Standard operation in a copy of the built data directory, the terminal's modes recorded
+// before and after.
+class ShippedData : public testing_support::ShippedDataTest {
  protected:
-  void SetUp() override {
-    if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    root_ = fs::temp_directory_path() /
-            ("brixl-std-" + std::to_string(getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(BRIXDESK_DIR, Data(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path Data() const { return root_ / "brixdesk"; }
-
   void Start(TmuxSession& tmux) {
     ASSERT_TRUE(tmux.Start("stty -a > stty.before; ./brixl /S; code=$?; stty -a > stty.after; "
                            "exit $code",
@@ -49,8 +37,6 @@ class ShippedData : public testing::Test {
     EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
     EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
   }
-
-  fs::path root_;
 };
 
 TEST_F(ShippedData, ASubjectThroughTheMenuTheIndexAndTheGlossary) {

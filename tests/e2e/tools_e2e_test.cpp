@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "e2e/shipped_data.h"
 #include "e2e/tmux_driver.h"
 
 namespace {
@@ -17,21 +18,8 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TmuxSession;
 
-
-class Tools : public testing::Test {
+class Tools : public testing_support::ShippedDataTest {
  protected:
-  void SetUp() override {
-    if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    root_ = fs::temp_directory_path() /
-            ("brixl-tools-" + std::to_string(getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(BRIXDESK_DIR, Data(), fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path Data() const { return root_ / "brixdesk"; }
-
   void Start(TmuxSession& tmux) {
     ASSERT_TRUE(tmux.Start("./brixl /S", Data(), {"COLORTERM=truecolor"}));
     ASSERT_TRUE(tmux.WaitForText("Exit-Esc")) << tmux.Capture();
@@ -41,8 +29,6 @@ class Tools : public testing::Test {
     tmux.SendKeys({"Escape"});
     EXPECT_EQ(tmux.WaitForExit(), 0);
   }
-
-  fs::path root_;
 };
 
 TEST_F(Tools, TheWorkedExampleInTheInvestmentForm) {
