@@ -25,16 +25,6 @@ constexpr const char* AttributeName = "user.DOSATTRIB";
 constexpr uint16_t DosErrorTooManyFiles = 4, DosErrorPathNotFound = 3;
 constexpr uint16_t AttrMask = 0x27;
 
-void Fail(Regs& r, uint16_t error) {
-  r.Carry = true;
-  r.AX = error;
-}
-
-void Done(Regs& r, uint16_t value) {
-  r.Carry = false;
-  r.AX = value;
-}
-
 std::optional<std::string> HostPath(const void* name) {
   if (!name) return std::nullopt;
   std::optional<std::filesystem::path> path = ResolveDosPath(static_cast<const char*>(name));
@@ -95,82 +85,82 @@ HostHandle* Handle(HostMachine& m, uint16_t handle) {
 
 void Create(HostMachine& m, Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
-  if (!path) return Fail(r, DosErrorPathNotFound);
+  if (!path) return r.Fail(DosErrorPathNotFound);
   std::string directory = std::filesystem::path(*path).parent_path().string();
-  if (!DirectoryPrivate(directory)) return Fail(r, DosErrorAccessDenied);
+  if (!DirectoryPrivate(directory)) return r.Fail(DosErrorAccessDenied);
   struct stat info {};
   if (lstat(path->c_str(), &info) == 0) {
     // A link or anything but a plain file of the user's is never written through.
-    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) return Fail(r, DosErrorAccessDenied);
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) return r.Fail(DosErrorAccessDenied);
     if (ReadAttributes(*path) & (AttrReadOnly | AttrHidden | AttrSystem))
-      return Fail(r, DosErrorAccessDenied);
-    if (unlink(path->c_str()) != 0) return Fail(r, ErrorOf(errno));
+      return r.Fail(DosErrorAccessDenied);
+    if (unlink(path->c_str()) != 0) return r.Fail(ErrorOf(errno));
   }
   int fd = open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Fail(r, ErrorOf(errno));
+  if (fd < 0) return r.Fail(ErrorOf(errno));
   int handle = NewHandle(m, fd);
   if (handle < 0) {
     close(fd);
-    return Fail(r, DosErrorTooManyFiles);
+    return r.Fail(DosErrorTooManyFiles);
   }
   WriteAttributes(*path, r.CX);
-  Done(r, static_cast<uint16_t>(handle));
+  r.Done(static_cast<uint16_t>(handle));
 }
 
 void Open(HostMachine& m, Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
-  if (!path) return Fail(r, DosErrorFileNotFound);
+  if (!path) return r.Fail(DosErrorFileNotFound);
   uint8_t mode = r.AL() & 7;
   int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
   struct stat info {};
-  if (!RegularFile(*path, info)) return Fail(r, DosErrorFileNotFound);
-  if (mode != 0 && (ReadAttributes(*path) & AttrReadOnly)) return Fail(r, DosErrorAccessDenied);
+  if (!RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
+  if (mode != 0 && (ReadAttributes(*path) & AttrReadOnly)) return r.Fail(DosErrorAccessDenied);
   int fd = open(path->c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return Fail(r, ErrorOf(errno));
+  if (fd < 0) return r.Fail(ErrorOf(errno));
   int handle = NewHandle(m, fd);
   if (handle < 0) {
     close(fd);
-    return Fail(r, DosErrorTooManyFiles);
+    return r.Fail(DosErrorTooManyFiles);
   }
-  Done(r, static_cast<uint16_t>(handle));
+  r.Done(static_cast<uint16_t>(handle));
 }
 
 void Close(HostMachine& m, Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return Fail(r, DosErrorBadHandle);
+  if (!h) return r.Fail(DosErrorBadHandle);
   if (h->Device) {
     h->Device = false;  // a standard device handle closes without touching the terminal
   } else {
     close(h->Fd);
     h->Fd = -1;
   }
-  Done(r, 0);
+  r.Done(0);
 }
 
 void Read(HostMachine& m, Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return Fail(r, DosErrorBadHandle);
-  if (h->Device) return Done(r, 0);
+  if (!h) return r.Fail(DosErrorBadHandle);
+  if (h->Device) return r.Done(0);
   size_t total = 0;
   auto* out = static_cast<uint8_t*>(r.Out);
   while (total < r.CX) {
     ssize_t n = read(h->Fd, out + total, r.CX - total);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(r, ErrorOf(errno));
+    if (n < 0) return r.Fail(ErrorOf(errno));
     if (n == 0) break;
     total += static_cast<size_t>(n);
   }
-  Done(r, static_cast<uint16_t>(total));
+  r.Done(static_cast<uint16_t>(total));
 }
 
 void Write(HostMachine& m, Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return Fail(r, DosErrorBadHandle);
+  if (!h) return r.Fail(DosErrorBadHandle);
   const auto* in = static_cast<const uint8_t*>(r.In);
   if (h->Device) {
     if ((r.BX == 1 || r.BX == 2) && m.Links.ConsoleWrite)
       m.Links.ConsoleWrite({reinterpret_cast<const char*>(in), r.CX});
-    return Done(r, r.CX);
+    return r.Done(r.CX);
   }
   size_t total = 0;
   while (total < r.CX) {
@@ -179,40 +169,40 @@ void Write(HostMachine& m, Regs& r) {
     if (n < 0) break;  // a full disk: DOS reports the count that was written
     total += static_cast<size_t>(n);
   }
-  Done(r, static_cast<uint16_t>(total));
+  r.Done(static_cast<uint16_t>(total));
 }
 
 void Delete(Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
   struct stat info {};
-  if (!path || !RegularFile(*path, info)) return Fail(r, DosErrorFileNotFound);
+  if (!path || !RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
   uint16_t attributes = ReadAttributes(*path);
-  if (attributes & (AttrHidden | AttrSystem)) return Fail(r, DosErrorFileNotFound);
-  if (attributes & AttrReadOnly) return Fail(r, DosErrorAccessDenied);
-  if (unlink(path->c_str()) != 0) return Fail(r, ErrorOf(errno));
-  Done(r, 0);
+  if (attributes & (AttrHidden | AttrSystem)) return r.Fail(DosErrorFileNotFound);
+  if (attributes & AttrReadOnly) return r.Fail(DosErrorAccessDenied);
+  if (unlink(path->c_str()) != 0) return r.Fail(ErrorOf(errno));
+  r.Done(0);
 }
 
 void Attributes(Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
   struct stat info {};
-  if (!path || !RegularFile(*path, info)) return Fail(r, DosErrorFileNotFound);
+  if (!path || !RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
   if (r.AL() == 0) {
     r.CX = ReadAttributes(*path);
-    return Done(r, r.AX);
+    return r.Done(r.AX);
   }
   WriteAttributes(*path, r.CX);
-  Done(r, 0);
+  r.Done(0);
 }
 
 void Rename(Regs& r) {
   std::optional<std::string> from = HostPath(r.In), to = HostPath(r.In2);
   struct stat info {};
-  if (!from || !to || !RegularFile(*from, info)) return Fail(r, DosErrorFileNotFound);
-  if (ReadAttributes(*from) & (AttrHidden | AttrSystem)) return Fail(r, DosErrorFileNotFound);
-  if (lstat(to->c_str(), &info) == 0) return Fail(r, DosErrorAccessDenied);
-  if (rename(from->c_str(), to->c_str()) != 0) return Fail(r, ErrorOf(errno));
-  Done(r, 0);
+  if (!from || !to || !RegularFile(*from, info)) return r.Fail(DosErrorFileNotFound);
+  if (ReadAttributes(*from) & (AttrHidden | AttrSystem)) return r.Fail(DosErrorFileNotFound);
+  if (lstat(to->c_str(), &info) == 0) return r.Fail(DosErrorAccessDenied);
+  if (rename(from->c_str(), to->c_str()) != 0) return r.Fail(ErrorOf(errno));
+  r.Done(0);
 }
 
 void FreeSpace(Regs& r) {
@@ -235,30 +225,30 @@ void FreeSpace(Regs& r) {
 
 void Ioctl(HostMachine& m, Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return Fail(r, DosErrorBadHandle);
+  if (!h) return r.Fail(DosErrorBadHandle);
   switch (r.AL()) {
     case 0x00:
       r.DX = h->Device ? 0x80 : 0x00;
-      return Done(r, r.AX);
+      return r.Done(r.AX);
     case 0x07:
       r.SetAL(0xFF);
       r.Carry = false;
       return;
     case 0x0A:
       r.DX = 0;
-      return Done(r, r.AX);
+      return r.Done(r.AX);
     default:
-      return Fail(r, 1);
+      return r.Fail(1);
   }
 }
 
 void FreeMemory(HostMachine& m, Regs& r) {
   uint32_t mcb = Linear(static_cast<uint16_t>(r.ES - 1), 0);
   uint8_t type = m.PeekByte(mcb);
-  if (type != 'M' && type != 'Z') return Fail(r, 9);
+  if (type != 'M' && type != 'Z') return r.Fail(9);
   m.PokeWord(mcb + 1, 0);
   if (r.ES == HostProgramPsp) m.Dos.Released = true;
-  Done(r, 0);
+  r.Done(0);
 }
 
 // The memory above the stub is given back: the program's image in it is gone (it lives in the

@@ -57,6 +57,15 @@ struct Regs {
   void SetCL(uint8_t v) { CX = static_cast<uint16_t>((CX & 0xFF00) | v); }
   void SetDH(uint8_t v) { DX = static_cast<uint16_t>((DX & 0x00FF) | (v << 8)); }
   void SetDL(uint8_t v) { DX = static_cast<uint16_t>((DX & 0xFF00) | v); }
+  // How a DOS service reports: Carry set and AX the error code, or Carry clear and AX the value.
+  void Fail(uint16_t error) {
+    Carry = true;
+    AX = error;
+  }
+  void Done(uint16_t value) {
+    Carry = false;
+    AX = value;
+  }
   FarPtr EsBx() const { return MakeFar(ES, BX); }
   FarPtr EsDi() const { return MakeFar(ES, DI); }
   FarPtr EsDx() const { return MakeFar(ES, DX); }

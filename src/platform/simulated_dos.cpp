@@ -13,16 +13,6 @@ namespace {
 
 constexpr const char* ExpandedMemoryDevice = "EMMXXXX0";
 
-void Fail(Regs& r, uint16_t error) {
-  r.Carry = true;
-  r.AX = error;
-}
-
-void Done(Regs& r, uint16_t value) {
-  r.Carry = false;
-  r.AX = value;
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -74,12 +64,12 @@ bool NewHandle(SimulatedMachine& m, SimOpenFile file, Regs& r) {
   SimProgram& p = m.CurrentProgram();
   auto slot = std::find(p.Handles.begin(), p.Handles.end(), -1);
   if (slot == p.Handles.end()) {
-    Fail(r, 4);
+    r.Fail(4);
     return false;
   }
   m.Dos.OpenFiles.push_back(std::move(file));
   *slot = static_cast<int>(m.Dos.OpenFiles.size() - 1);
-  Done(r, static_cast<uint16_t>(slot - p.Handles.begin()));
+  r.Done(static_cast<uint16_t>(slot - p.Handles.begin()));
   return true;
 }
 
@@ -100,12 +90,12 @@ CriticalAnswer CriticalError(SimulatedMachine& m) {
 constexpr uint16_t DosErrorWriteProtect = 19;
 
 void Create(SimulatedMachine& m, Regs& r, const std::string& name) {
-  if (!DriveValid(m, name[0])) return Fail(r, 3);
-  if (m.Dos.WriteProtected) return Fail(r, DosErrorWriteProtect);
+  if (!DriveValid(m, name[0])) return r.Fail(3);
+  if (m.Dos.WriteProtected) return r.Fail(DosErrorWriteProtect);
   auto it = m.Dos.Files.find(name);
   if (it != m.Dos.Files.end()) {
     if (it->second.Attributes & (AttrReadOnly | AttrHidden | AttrSystem))
-      return Fail(r, DosErrorAccessDenied);
+      return r.Fail(DosErrorAccessDenied);
     m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
   }
   m.Dos.Files[name] = {{}, static_cast<uint16_t>(r.CX & 0x27)};
@@ -118,34 +108,34 @@ void OpenFile(SimulatedMachine& m, Regs& r, const std::string& raw, const std::s
     return;
   }
   auto it = m.Dos.Files.find(name);
-  if (it == m.Dos.Files.end()) return Fail(r, DosErrorFileNotFound);
+  if (it == m.Dos.Files.end()) return r.Fail(DosErrorFileNotFound);
   if ((r.AL() & 7) != 0 && (it->second.Attributes & AttrReadOnly))
-    return Fail(r, DosErrorAccessDenied);
+    return r.Fail(DosErrorAccessDenied);
   NewHandle(m, {name, false, 0, static_cast<uint8_t>(r.AL() & 7)}, r);
 }
 
 void Read(SimulatedMachine& m, Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return Fail(r, DosErrorBadHandle);
-  if (f->Device || f->Mode == 1) return Done(r, 0);
+  if (!f) return r.Fail(DosErrorBadHandle);
+  if (f->Device || f->Mode == 1) return r.Done(0);
   std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
   size_t count = std::min<size_t>(r.CX, bytes.size() - std::min(f->Position, bytes.size()));
   std::copy_n(bytes.begin() + static_cast<long>(f->Position), count, static_cast<uint8_t*>(r.Out));
   f->Position += count;
-  Done(r, static_cast<uint16_t>(count));
+  r.Done(static_cast<uint16_t>(count));
 }
 
 void Write(SimulatedMachine& m, Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return Fail(r, DosErrorBadHandle);
+  if (!f) return r.Fail(DosErrorBadHandle);
   const uint8_t* in = static_cast<const uint8_t*>(r.In);
   if (f->Name.empty()) {  // the console and the other standard devices
     if (r.BX == 1 || r.BX == 2) m.Dos.Output.append(reinterpret_cast<const char*>(in), r.CX);
-    return Done(r, r.CX);
+    return r.Done(r.CX);
   }
-  if (f->Device) return Done(r, r.CX);
-  if (f->Mode == 0) return Fail(r, DosErrorAccessDenied);
-  if (m.Dos.WriteProtected) return Fail(r, DosErrorWriteProtect);
+  if (f->Device) return r.Done(r.CX);
+  if (f->Mode == 0) return r.Fail(DosErrorAccessDenied);
+  if (m.Dos.WriteProtected) return r.Fail(DosErrorWriteProtect);
   std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
   size_t count = r.CX;
   size_t end = f->Position + count;
@@ -160,74 +150,74 @@ void Write(SimulatedMachine& m, Regs& r) {
   }
   std::copy_n(in, count, bytes.begin() + static_cast<long>(f->Position));
   f->Position += count;
-  Done(r, static_cast<uint16_t>(count));
+  r.Done(static_cast<uint16_t>(count));
 }
 
 void Delete(SimulatedMachine& m, Regs& r, const std::string& name) {
   auto it = m.Dos.Files.find(name);
   if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
-    return Fail(r, DosErrorFileNotFound);
-  if (it->second.Attributes & AttrReadOnly) return Fail(r, DosErrorAccessDenied);
+    return r.Fail(DosErrorFileNotFound);
+  if (it->second.Attributes & AttrReadOnly) return r.Fail(DosErrorAccessDenied);
   m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
   m.Dos.Files.erase(it);
-  Done(r, 0);
+  r.Done(0);
 }
 
 void Rename(SimulatedMachine& m, Regs& r, const std::string& from, const std::string& to) {
   auto it = m.Dos.Files.find(from);
   if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
-    return Fail(r, DosErrorFileNotFound);
-  if (m.Dos.Files.count(to)) return Fail(r, DosErrorAccessDenied);
+    return r.Fail(DosErrorFileNotFound);
+  if (m.Dos.Files.count(to)) return r.Fail(DosErrorAccessDenied);
   SimFile file = std::move(it->second);
   m.Dos.Files.erase(it);
   m.Dos.Files[to] = std::move(file);
-  Done(r, 0);
+  r.Done(0);
 }
 
 void Attributes(SimulatedMachine& m, Regs& r, const std::string& name) {
   auto it = m.Dos.Files.find(name);
-  if (it == m.Dos.Files.end()) return Fail(r, DosErrorFileNotFound);
+  if (it == m.Dos.Files.end()) return r.Fail(DosErrorFileNotFound);
   if (r.AL() == 0) {
     r.CX = it->second.Attributes;
-    return Done(r, r.AX);
+    return r.Done(r.AX);
   }
   it->second.Attributes = static_cast<uint16_t>(r.CX & 0x27);
-  Done(r, 0);
+  r.Done(0);
 }
 
 void Ioctl(SimulatedMachine& m, Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return Fail(r, DosErrorBadHandle);
+  if (!f) return r.Fail(DosErrorBadHandle);
   switch (r.AL()) {
     case 0x00:
       r.DX = f->Device || f->Name.empty() ? 0x80 : 0x00;
-      return Done(r, r.AX);
+      return r.Done(r.AX);
     case 0x07:
       r.SetAL(f->Device && m.Ems.DeviceNotReady ? 0x00 : 0xFF);
       r.Carry = false;
       return;
     case 0x0A:
       r.DX = f->Device && m.Ems.DeviceRemote ? 0x8000 : 0x0000;
-      return Done(r, r.AX);
+      return r.Done(r.AX);
     default:
-      return Fail(r, 1);
+      return r.Fail(1);
   }
 }
 
 void Close(SimulatedMachine& m, Regs& r) {
   SimProgram& p = m.CurrentProgram();
-  if (r.BX >= p.Handles.size() || p.Handles[r.BX] < 0) return Fail(r, DosErrorBadHandle);
+  if (r.BX >= p.Handles.size() || p.Handles[r.BX] < 0) return r.Fail(DosErrorBadHandle);
   p.Handles[r.BX] = -1;
-  Done(r, 0);
+  r.Done(0);
 }
 
 void FreeMemory(SimulatedMachine& m, Regs& r) {
   uint32_t mcb = Linear(static_cast<uint16_t>(r.ES - 1), 0);
   uint8_t type = m.PeekByte(mcb);
-  if (type != 'M' && type != 'Z') return Fail(r, 9);
+  if (type != 'M' && type != 'Z') return r.Fail(9);
   m.PokeWord(mcb + 1, 0);
   m.Dos.FreedBlocks.push_back(r.ES);
-  Done(r, 0);
+  r.Done(0);
 }
 
 void KeepResident(SimulatedMachine& m, Regs& r) {
@@ -299,8 +289,8 @@ void Call(SimulatedMachine& m, Regs& r) {
   bool fileCall = (function >= 0x3C && function <= 0x43 && function != 0x3E) || function == 0x56;
   if (fileCall) {
     CriticalAnswer answer = CriticalError(m);
-    if (answer == CriticalAnswer::Fail) return Fail(r, DosErrorFailOnCritical);
-    if (answer == CriticalAnswer::Ignore) return Done(r, 0);
+    if (answer == CriticalAnswer::Fail) return r.Fail(DosErrorFailOnCritical);
+    if (answer == CriticalAnswer::Ignore) return r.Done(0);
   }
   switch (function) {
     case 0x0A:
