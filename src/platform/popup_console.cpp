@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host_machine.h"
 #include "platform/machine_calls.h"
@@ -15,12 +16,6 @@
 namespace platform {
 
 namespace {
-
-long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 class PopupConsole : public Console {
  public:
@@ -80,12 +75,7 @@ class PopupConsole : public Console {
   void ToneOn(int) override { WriteHostTerminal("\a"); }
   void ToneOff() override {}
 
-  DosDate Today() override {
-    time_t now = time(nullptr);
-    tm local{};
-    if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) return DosDate{};
-    return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-  }
+  DosDate Today() override { return LocalDate(); }
 
   bool HaveShown = false;
 

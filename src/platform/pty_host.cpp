@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host_machine.h"
 #include "platform/host_module.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr long TickMs = 55;  // 18.2 Hz
 constexpr size_t ReadBytes = 65536;
-
-long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 std::string StaleListPath(const std::string& directory) { return directory + "/brixl.swap"; }
 

@@ -2,6 +2,7 @@
 // key decoder, waits in poll() on the terminal and the signal wake-up, the bell as the speaker.
 // Raw mode and the alternate screen begin only when the program first draws, waits or pauses,
 // so that a program that only writes a message and ends leaves the screen as it was.
+#include "platform/clock.h"
 #include "platform/terminal_console.h"
 
 #include <poll.h>
@@ -27,12 +28,6 @@ namespace {
 
 constexpr char SmallTerminalNotice[] =
     "Brixley needs a terminal of at least 80 x 25; please enlarge this window.";
-
-long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 // The terminal is gone (hang-up, closed): nothing can be shown or read any more.
 [[noreturn]] void EndWithoutTerminal() {
@@ -168,12 +163,7 @@ class TerminalConsole : public Console {
 
   void ToneOff() override {}
 
-  DosDate Today() override {
-    time_t now = time(nullptr);
-    tm local{};
-    if (now == static_cast<time_t>(-1) || !localtime_r(&now, &local)) return DosDate{};
-    return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-  }
+  DosDate Today() override { return LocalDate(); }
 
   // Forgets what the terminal shows: the next frame is drawn whole.
   void Forget() { haveShown_ = false; }
