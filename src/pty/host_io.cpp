@@ -53,6 +53,25 @@ Flush FlushQueue(ByteQueue& queue, int fd) {
   return Flush::Empty;
 }
 
+Flush WriteBehindQueue(ByteQueue& queue, int fd, std::string_view bytes) {
+  if (QueuedBytes(queue) > 0) {
+    QueueBytes(queue, bytes);
+    return FlushQueue(queue, fd);
+  }
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<size_t>(put));
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    QueueBytes(queue, bytes);
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Flush::Waiting;
+    return Flush::Gone;
+  }
+  return Flush::Empty;
+}
+
 bool DrainQueue(ByteQueue& queue, int fd, int stallMs) {
   for (;;) {
     size_t before = QueuedBytes(queue);

@@ -28,6 +28,9 @@ enum class Flush { Empty, Waiting, Gone };
 // Writes what the non-blocking descriptor takes now. Empty: all written; Waiting: the rest
 // waits for the descriptor; Gone: it can never be written (the reader has gone).
 Flush FlushQueue(ByteQueue& queue, int fd);
+// Writes bytes behind what is queued: when nothing waits they are written straight from the
+// caller's buffer, and only what the descriptor does not take now is queued.
+Flush WriteBehindQueue(ByteQueue& queue, int fd, std::string_view bytes);
 // Writes all that is queued, waiting at most the given time for the descriptor to take more
 // while it keeps taking some; false when bytes were left.
 bool DrainQueue(ByteQueue& queue, int fd, int stallMs);

@@ -39,6 +39,7 @@ namespace {
 constexpr long TickMs = 55;  // 18.2 Hz
 constexpr size_t BurstBytes = 65536;  // output after which memory goes back at the next wait
 constexpr size_t ReadBytes = 65536;
+constexpr int QuietMs = 100;  // no event for this long after a burst: memory goes back
 constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays this long at most
 
 
@@ -243,8 +244,7 @@ void TakeShellOutput(Host& h, std::string_view output) {
   h.ShellSpoke = true;
   h.OutputSinceRelease += output.size();
   ShowWrittenCells();
-  QueueBytes(h.ToTerminal, output);
-  FlushTerminal(h);
+  if (WriteBehindQueue(h.ToTerminal, h.TerminalFd, output) == Flush::Gone) TerminalGone(h);
   HandOn(h.Books, output);
 }
 
@@ -308,15 +308,19 @@ void Step(Host& h, Waiting waiting, int limitMs = -1) {
                              {shellEvents != 0 ? h.Pty.MasterFd : -1, shellEvents, 0},
                              {QueuedBytes(h.ToTerminal) > 0 ? h.TerminalFd : -1, POLLOUT, 0}};
   h.Server.AddPollFds(fds);
-  // Memory is given back as the host starts a wait without end after a pop-up, the shell's first
-  // output or a burst of it: code run before the wait would bring the pages back at once, and
-  // no wake-up of its own is needed.
+  // Memory is given back once the host has had nothing to do for a moment after a pop-up, the
+  // shell's first output or a burst of it, as it starts a wait without end: code run before the
+  // wait would bring the pages back at once. While output streams, the moment never comes and
+  // nothing is given back only to be taken again.
   int ready;
   if (!popup && timeout < 0 && h.ReleasePending && QueuedBytes(h.ToTerminal) == 0) {
-    if (h.Setup.Resting) h.Setup.Resting();
-    h.ReleasePending = false;
-    h.OutputSinceRelease = 0;
-    ready = PollAfterRelease(fds.data(), fds.size());
+    ready = poll(fds.data(), fds.size(), QuietMs);
+    if (ready == 0) {
+      if (h.Setup.Resting) h.Setup.Resting();
+      h.ReleasePending = false;
+      h.OutputSinceRelease = 0;
+      ready = PollAfterRelease(fds.data(), fds.size());
+    }
   } else {
     ready = poll(fds.data(), fds.size(), timeout);
   }
