@@ -11,12 +11,19 @@ namespace platform::inline pty {
 namespace {
 
 constexpr size_t BehindBound = 262144;  // bytes the books may be behind the terminal
+// Bytes gathered before the thread is woken: a wake-up for each read of the shell (a few KB)
+// would cost more than keeping them.
+constexpr size_t BatchBytes = 32768;
+
+bool BatchReady(const OutputBooks& books) {
+  return books.Pending.size() >= BatchBytes || (books.Settling && !books.Pending.empty());
+}
 
 void KeepBooks(OutputBooks* books) {
   std::string batch;
   std::unique_lock<std::mutex> lock(books->Lock);
   for (;;) {
-    books->Wake.wait(lock, [books] { return !books->Pending.empty(); });
+    books->Wake.wait(lock, [books] { return BatchReady(*books); });
     batch.clear();
     batch.swap(books->Pending);
     books->Busy = true;
@@ -56,13 +63,17 @@ void HandOn(OutputBooks& books, std::string_view bytes) {
   std::unique_lock<std::mutex> lock(books.Lock);
   books.Done.wait(lock, [&books] { return books.Pending.size() < BehindBound; });
   books.Pending.append(bytes);
-  books.Wake.notify_one();
+  if (BatchReady(books)) books.Wake.notify_one();
 }
 
 void SettleBooks(OutputBooks& books) {
   if (!books.Started) return;
   std::unique_lock<std::mutex> lock(books.Lock);
+  if (books.Pending.empty() && !books.Busy) return;
+  books.Settling = true;
+  books.Wake.notify_one();
   books.Done.wait(lock, [&books] { return books.Pending.empty() && !books.Busy; });
+  books.Settling = false;
 }
 
 }  // namespace platform::pty

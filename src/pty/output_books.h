@@ -18,12 +18,14 @@ struct OutputBooks {
   std::condition_variable Wake, Done;
   std::string Pending;  // handed on, not yet kept
   bool Busy = false;    // a batch is being kept
+  bool Settling = false;  // a reader waits for what is pending, however little
   bool Started = false;
 };
 
 // Starts the thread. Before it, and after a failure to start it, HandOn keeps at once.
 void StartBooks(OutputBooks& books, std::function<void(std::string_view)> keep);
-// Hands bytes on to be kept; waits while the books are more than a bound behind.
+// Hands bytes on to be kept; waits while the books are more than a bound behind. The thread
+// is woken once a batch's worth is pending, or by a reader that settles the books.
 void HandOn(OutputBooks& books, std::string_view bytes);
 // Returns once every byte handed on has been kept.
 void SettleBooks(OutputBooks& books);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::pty {
@@ -53,6 +56,24 @@ TEST(OutputBooks, SettledBooksHoldEveryByteHandedOnInOrder) {
     SettleBooks(books);
     EXPECT_EQ(kept.Bytes, expected + "tail");
   }
+}
+
+// The thread wakes for a batch's worth, not for each read's few KB; a settle takes the rest.
+TEST(OutputBooks, AFewBytesWaitForABatchOrASettle) {
+  OutputBooks& books = *new OutputBooks;
+  std::atomic<size_t> kept{0};
+  StartBooks(books, [&kept](std::string_view bytes) { kept += bytes.size(); });
+  ASSERT_TRUE(books.Started);
+  HandOn(books, std::string(4000, 'a'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(kept.load(), 0u);
+  for (int i = 0; i < 10; ++i) HandOn(books, std::string(4000, 'b'));
+  for (int waited = 0; kept.load() == 0 && waited < 5000; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(kept.load(), 44000u);  // one batch, kept without a settle
+  HandOn(books, "tail");
+  SettleBooks(books);
+  EXPECT_EQ(kept.load(), 44004u);
 }
 
 TEST(OutputBooks, WithoutTheThreadBytesAreKeptAtOnce) {
