@@ -63,7 +63,8 @@ struct Root {
   std::string Work() const { return (Dir / "brixdesk").string(); }
 };
 
-// The peers over the same login shell: the shell directly, dtach, tmux, the resident host.
+// The peers over the same login shell: the shell directly, dtach, tmux, a bare relay (the least a
+// program between shell and terminal does: bench/peers/bare_relay.cpp), the resident host.
 std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
   std::vector<PtyPeer> peers;
   auto start = [&](const std::string& name, const std::vector<std::string>& argv,
@@ -89,6 +90,7 @@ std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
   if (Installed("tmux"))
     start("tmux", {"tmux", "-L", "brixpeers-" + tag, "-f", (root.Dir / "tmux.conf").string(),
                    "new-session", "bash -l"}, "brixpeers-" + tag);
+  start("relay", {BARE_RELAY_BINARY, "bash", "-l"});
   start("brixl", {"./brixl"});
   return peers;
 }
@@ -137,36 +139,43 @@ Spread RatioOf(const Figures& f, const std::string& of, const std::string& over)
   return peers::SpreadOf(ratios);
 }
 
-// The host against the better of the shell directly and dtach, run by run.
-Spread RatioOverBest(const Figures& f) {
+// A peer against the better of the shell directly and dtach, run by run.
+Spread RatioOverBest(const Figures& f, const std::string& of) {
   std::vector<double> ratios;
-  if (!f.count("brixl") || !f.count("direct")) return {};
-  for (size_t i = 0; i < f.at("brixl").size(); ++i) {
+  if (!f.count(of) || !f.count("direct")) return {};
+  for (size_t i = 0; i < f.at(of).size(); ++i) {
     double best = f.at("direct")[i];
     if (f.count("dtach") && f.at("dtach")[i] > 0 && f.at("dtach")[i] < best) best = f.at("dtach")[i];
-    if (best > 0 && f.at("brixl")[i] > 0) ratios.push_back(f.at("brixl")[i] / best);
+    if (best > 0 && f.at(of)[i] > 0) ratios.push_back(f.at(of)[i] / best);
   }
   return peers::SpreadOf(ratios);
 }
 
+const char* const Columns[] = {"direct", "dtach", "tmux", "relay", "brixl"};
+
 void PrintRow(const std::string& what, const Figures& f, bool overBest) {
   std::printf("%-34s", what.c_str());
-  for (const char* name : {"direct", "dtach", "tmux", "brixl"}) {
-    if (f.count(name)) std::printf(" %8.0f", peers::SpreadOf(f.at(name)).Median);
-    else std::printf(" %8s", "-");
+  for (const char* name : Columns) {
+    if (f.count(name)) std::printf(" %7.0f", peers::SpreadOf(f.at(name)).Median);
+    else std::printf(" %7s", "-");
   }
-  Spread best = overBest ? RatioOverBest(f) : Spread{};
-  Spread tmux = RatioOf(f, "brixl", "tmux");
-  if (overBest) std::printf("   %.2f (%.2f-%.2f)", best.Median, best.Low, best.High);
-  std::printf("   %.2f (%.2f-%.2f)\n", tmux.Median, tmux.Low, tmux.High);
+  auto print = [](const Spread& s) { std::printf("   %.2f (%.2f-%.2f)", s.Median, s.Low, s.High); };
+  if (overBest) {
+    print(RatioOverBest(f, "brixl"));
+    print(RatioOverBest(f, "relay"));
+    print(RatioOf(f, "brixl", "relay"));
+  }
+  print(RatioOf(f, "brixl", "tmux"));
+  std::printf("\n");
 }
 
 void Throughput(const Root& root, int runs, size_t bytes) {
   const int sizes[2][2] = {{25, 80}, {50, 200}};
-  std::printf("\nOutput through each, ms (median of %d interleaved runs); brixl / best of direct "
-              "and dtach; brixl / tmux (median, lowest-highest)\n", runs);
-  std::printf("%-34s %8s %8s %8s %8s   %-18s %s\n", "", "direct", "dtach", "tmux", "brixl",
-              "/best", "/tmux");
+  std::printf("\nOutput through each, ms (median of %d interleaved runs); the ratios brixl and the "
+              "bare relay over the best of direct and dtach, brixl over the relay and over tmux "
+              "(median, lowest-highest)\n", runs);
+  std::printf("%-34s %7s %7s %7s %7s %7s   %-18s %-18s %-18s %s\n", "", "direct", "dtach", "tmux",
+              "relay", "brixl", "brixl/best", "relay/best", "brixl/relay", "brixl/tmux");
   for (const auto& size : sizes) {
     std::vector<PtyPeer> all = StartPeers(root, size[0], size[1]);
     std::map<std::string, Figures> figures;  // kind -> figures
@@ -254,7 +263,7 @@ void MemoryAndHotKey(const Root& root, int runs) {
   PtyPeer* tmux = Find(all, "tmux");
   PtyPeer* dtach = Find(all, "dtach");
   if (!host) return;
-  sleep(4);  // the host gives memory back a few seconds after the shell's last output
+  sleep(4);  // the host gives memory back once nothing has happened for a moment
   // A peer's processes: all whose command line holds its own socket's name (client and server).
   auto processesPss = [](const std::string& socket) {
     long kb = 0;
