@@ -23,7 +23,7 @@ void KeepBooks(OutputBooks* books) {
   std::string batch;
   std::unique_lock<std::mutex> lock(books->Lock);
   for (;;) {
-    books->Wake.wait(lock, [books] { return BatchReady(*books); });
+    books->Wake.wait(lock, [books] { return !books->Busy && BatchReady(*books); });
     batch.clear();
     batch.swap(books->Pending);
     books->Busy = true;
@@ -70,6 +70,19 @@ void SettleBooks(OutputBooks& books) {
   if (!books.Started) return;
   std::unique_lock<std::mutex> lock(books.Lock);
   if (books.Pending.empty() && !books.Busy) return;
+  if (!books.Busy) {
+    // The thread is idle and what is pending is less than a batch: kept here, at once, rather
+    // than handed to the thread and waited for.
+    std::string batch;
+    batch.swap(books.Pending);
+    books.Busy = true;
+    lock.unlock();
+    books.Keep(batch);
+    lock.lock();
+    books.Busy = false;
+    books.Done.notify_all();
+    return;
+  }
   books.Settling = true;
   books.Wake.notify_one();
   books.Done.wait(lock, [&books] { return books.Pending.empty() && !books.Busy; });

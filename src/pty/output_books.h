@@ -13,7 +13,8 @@ namespace platform::inline pty {
 // of its own, after the bytes have gone on to the terminal: the terminal never waits on it.
 // Whoever reads the record or the mirror settles the books first.
 struct OutputBooks {
-  std::function<void(std::string_view)> Keep;  // run on the books' thread, one batch at a time
+  // Run one batch at a time: on the books' thread, or on a settling reader's while it is idle.
+  std::function<void(std::string_view)> Keep;
   std::mutex Lock;
   std::condition_variable Wake, Done;
   std::string Pending;  // handed on, not yet kept
@@ -27,7 +28,8 @@ void StartBooks(OutputBooks& books, std::function<void(std::string_view)> keep);
 // Hands bytes on to be kept; waits while the books are more than a bound behind. The thread
 // is woken once a batch's worth is pending, or by a reader that settles the books.
 void HandOn(OutputBooks& books, std::string_view bytes);
-// Returns once every byte handed on has been kept.
+// Returns once every byte handed on has been kept; what the idle thread has not taken is kept by
+// the caller.
 void SettleBooks(OutputBooks& books);
 
 }  // namespace platform::pty

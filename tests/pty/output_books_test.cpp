@@ -58,11 +58,16 @@ TEST(OutputBooks, SettledBooksHoldEveryByteHandedOnInOrder) {
   }
 }
 
-// The thread wakes for a batch's worth, not for each read's few KB; a settle takes the rest.
+// The thread wakes for a batch's worth, not for each read's few KB; a settle keeps the rest on
+// the settling thread, without a hand-off to the books' thread.
 TEST(OutputBooks, AFewBytesWaitForABatchOrASettle) {
   OutputBooks& books = *new OutputBooks;
   std::atomic<size_t> kept{0};
-  StartBooks(books, [&kept](std::string_view bytes) { kept += bytes.size(); });
+  std::thread::id keptOn;  // of the last batch; read only once settled
+  StartBooks(books, [&kept, &keptOn](std::string_view bytes) {
+    keptOn = std::this_thread::get_id();
+    kept += bytes.size();
+  });
   ASSERT_TRUE(books.Started);
   HandOn(books, std::string(4000, 'a'));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -70,10 +75,13 @@ TEST(OutputBooks, AFewBytesWaitForABatchOrASettle) {
   for (int i = 0; i < 10; ++i) HandOn(books, std::string(4000, 'b'));
   for (int waited = 0; kept.load() == 0 && waited < 5000; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  SettleBooks(books);
   EXPECT_EQ(kept.load(), 44000u);  // one batch, kept without a settle
+  EXPECT_NE(keptOn, std::this_thread::get_id());
   HandOn(books, "tail");
   SettleBooks(books);
   EXPECT_EQ(kept.load(), 44004u);
+  EXPECT_EQ(keptOn, std::this_thread::get_id());
 }
 
 TEST(OutputBooks, WithoutTheThreadBytesAreKeptAtOnce) {
