@@ -170,7 +170,10 @@ void ResetToken(EscapeParser& p) {
   p.Size = 0;
   p.Spilled = false;
   p.Damaged = false;
-  p.Csi = ControlSequence{};
+  // Cleared only when a sequence wrote to it (a parameter sets the count first): most tokens
+  // are characters, and the sequence's values are some hundred bytes.
+  const ControlSequence& c = p.Csi;
+  if (c.Count || c.Marker || c.Intermediate || c.Final || c.Overflow) p.Csi = ControlSequence{};
   p.MouseLeft = 0;
   p.MouseLead = false;
 }

@@ -39,12 +39,21 @@ uint8_t ShiftedChar(uint8_t ch) {
   return ch;
 }
 
-uint8_t ScanOfChar(uint8_t ch) {
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
-  for (const CharScan& entry : CharScans)
-    if (static_cast<uint8_t>(entry.Ch) == ch) return entry.Scan;
-  return 0;
-}
+// The table above by character, for the one look-up each typed character costs.
+struct ScanByChar {
+  uint8_t Scan[256] = {};
+  constexpr ScanByChar() {
+    for (const CharScan& entry : CharScans) {
+      uint8_t ch = static_cast<uint8_t>(entry.Ch);
+      if (Scan[ch] != 0) continue;  // the first entry of a character counts
+      Scan[ch] = entry.Scan;
+      if (ch >= 'a' && ch <= 'z') Scan[ch - 'a' + 'A'] = entry.Scan;
+    }
+  }
+};
+constexpr ScanByChar ScansByChar;
+
+uint8_t ScanOfChar(uint8_t ch) { return ScansByChar.Scan[ch]; }
 
 // The forms of sequence a key comes in, and what each names.
 enum class Form : uint8_t {
@@ -158,10 +167,20 @@ bool ModifiedKey(uint8_t ch, uint8_t scan, uint8_t state, KeyEvent& key) {
   return true;
 }
 
-bool FromCodePoint(char32_t codePoint, uint8_t state, KeyEvent& key) {
+// The kitty protocol's functional keys lie in the Private Use Area, past every typed character.
+constexpr long FirstKittyKey = 0xE000;
+constexpr bool KittyKeysInPrivateUse() {
   for (const KittyKey& kitty : KittyKeys)
-    if (kitty.CodePoint == static_cast<long>(codePoint))
-      return ModifiedKey(kitty.Char, kitty.Scan, state, key);
+    if (kitty.CodePoint < FirstKittyKey) return false;
+  return true;
+}
+static_assert(KittyKeysInPrivateUse());
+
+bool FromCodePoint(char32_t codePoint, uint8_t state, KeyEvent& key) {
+  if (static_cast<long>(codePoint) >= FirstKittyKey)
+    for (const KittyKey& kitty : KittyKeys)
+      if (kitty.CodePoint == static_cast<long>(codePoint))
+        return ModifiedKey(kitty.Char, kitty.Scan, state, key);
   uint8_t ch = 0;
   if (!UnicodeToCp437(codePoint, ch)) return false;
   if (ch < 0x20 || ch == 0x7F) return false;  // never a typed character
