@@ -4,14 +4,13 @@
 // In Standard operation none of them is a key and Esc still ends the program; resident, they
 // reach the shell byte for byte, the shell survives, and the hot key and Esc still work.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "e2e/resident_root.h"
 #include "e2e/shipped_data.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
@@ -20,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TmuxSession;
-using testing_support::WriteFile;
 
 const std::string Oversized = "\x1b[123456789012345678901234567890u";
 
@@ -61,27 +59,13 @@ class HostileResident : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    static int count = 0;
-    root_ = fs::temp_directory_path() /
-            ("brixl-h" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    testing_support::RemoveTree(root_);
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "run");
-    chmod((root_ / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, root_ / "brixdesk", fs::copy_options::recursive);
-    WriteFile(root_ / "brixdesk" / "brixopts.r", std::string("\x01\x04\x01\x0e\x0a\x02\x01", 7));
-    WriteFile(root_ / "home" / ".bash_profile", "PS1='ready> '\n");
-    WriteFile(root_ / "home" / ".profile", "PS1='ready> '\n");
+    root_ = testing_support::MakeResidentRoot("h");
   }
-  void TearDown() override {
-    if (!root_.empty()) testing_support::RemoveTree(root_);
-  }
+  void TearDown() override { testing_support::RemoveResidentRoot(root_); }
 
   void Install(TmuxSession& tmux) {
-    std::vector<std::string> environment = {"HOME=" + (root_ / "home").string(),
-                                            "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                            "ENV=" + (root_ / "home" / ".profile").string()};
-    ASSERT_TRUE(tmux.Start("./brixl", root_ / "brixdesk", environment, 200, 25));
+    ASSERT_TRUE(tmux.Start("./brixl", root_ / "brixdesk",
+                           testing_support::ResidentEnvironment(root_), 200, 25));
     ASSERT_TRUE(tmux.WaitForText("Brixl is now installed, use   Alt + Home   to activate."))
         << tmux.Capture();
     ASSERT_TRUE(tmux.WaitForText("ready>"));

@@ -3,14 +3,13 @@
 // it, with the same modes, cursor and scrollback; and what the program writes after the pop-up
 // lands exactly where and as it lands in a second pane that had no pop-up.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -21,8 +20,6 @@ using testing_support::ReadFile;
 using testing_support::TmuxSession;
 using testing_support::VisibleCells;
 using testing_support::WriteFile;
-
-const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);  // hot key Alt + Home
 
 // What tmux tells of the pane's state besides its cells.
 const std::string PaneState =
@@ -49,25 +46,12 @@ struct Pane {
   fs::path Root;
   TmuxSession Tmux;
 
-  explicit Pane(const std::string& name) {
-    Root = fs::temp_directory_path() / ("brixl-p" + std::to_string(getpid()) + name);
-    testing_support::RemoveTree(Root);
-    fs::create_directories(Root / "home");
-    fs::create_directories(Root / "run");
-    chmod((Root / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, Root / "brixdesk", fs::copy_options::recursive);
-    fs::copy_file(BRIXL_BINARY, Root / "brixdesk" / "brixl", fs::copy_options::overwrite_existing);
-    WriteFile(Root / "brixdesk" / "brixopts.r", ShippedSettings);
-    WriteFile(Root / "home" / ".bash_profile", "PS1='ready> '\n");
-    WriteFile(Root / "home" / ".profile", "PS1='ready> '\n");
-  }
-  ~Pane() { testing_support::RemoveTree(Root); }
+  explicit Pane(const std::string& name) : Root(testing_support::MakeResidentRoot("p" + name)) {}
+  ~Pane() { testing_support::RemoveResidentRoot(Root); }
 
   bool Install(int columns = 80, int rows = 25) {
-    std::vector<std::string> environment = {"HOME=" + (Root / "home").string(),
-                                            "XDG_RUNTIME_DIR=" + (Root / "run").string(),
-                                            "ENV=" + (Root / "home" / ".profile").string()};
-    return Tmux.Start("./brixl", Root / "brixdesk", environment, columns, rows) &&
+    return Tmux.Start("./brixl", Root / "brixdesk", testing_support::ResidentEnvironment(Root),
+                      columns, rows) &&
            Tmux.WaitForText("ready>");
   }
 

@@ -4,7 +4,6 @@
 // passing through afterwards, and the shell's exit ending the host with its status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -24,40 +24,20 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 using testing_support::TmuxSession;
 
-const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);  // hot key Alt + Home
-
-
-
 // A DOS root with the data directory, a home whose login profile sets a plain prompt, and a
 // private socket directory, so that each test has its own resident copy.
 class Resident : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    // A short name: the socket's path under it must fit a Unix socket address.
-    static int count = 0;
-    root_ = fs::temp_directory_path() /
-            ("brixl-r" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    testing_support::RemoveTree(root_);
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "run");
-    chmod((root_ / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, root_ / "brixdesk", fs::copy_options::recursive);
-    fs::copy_file(BRIXL_BINARY, root_ / "brixdesk" / "brixl",
-                  fs::copy_options::overwrite_existing);
-    WriteFile(root_ / "brixdesk" / "brixopts.r", ShippedSettings);
-    WriteFile(root_ / "home" / ".bash_profile", Prompt());
-    WriteFile(root_ / "home" / ".profile", Prompt());
+    root_ = testing_support::MakeResidentRoot("r", Prompt());
   }
-  void TearDown() override {
-    if (!root_.empty()) testing_support::RemoveTree(root_);
-  }
+  void TearDown() override { testing_support::RemoveResidentRoot(root_); }
 
-  virtual std::string Prompt() const { return "PS1='ready> '\n"; }
+  virtual std::string Prompt() const { return testing_support::ReadyPrompt; }
 
   std::vector<std::string> Environment() const {
-    return {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-            "ENV=" + (root_ / "home" / ".profile").string()};
+    return testing_support::ResidentEnvironment(root_);
   }
 
   void Install(TmuxSession& tmux) {

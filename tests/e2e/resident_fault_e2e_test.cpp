@@ -100,7 +100,7 @@ TEST_F(Fault, AFullDiskAtPopupTimeTakesTheCopyOutAndTheShellGoesOn) {
   bool tmpfs = MountTmpfs(disk, "size=64m,mode=0755");
   if (tmpfs) {
     root_ = disk;
-    Populate(root_);
+    testing_support::FillResidentRoot(root_);
   }
   TmuxSession tmux;
   Install(tmux);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -31,7 +32,6 @@ using testing_support::ReadFile;
 using testing_support::TmuxSession;
 using testing_support::WriteFile;
 
-inline const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);  // hot key Alt + Home
 constexpr char Installed[] = "Brixl is now installed, use   Alt + Home   to activate.";
 constexpr char PoppedUp[] = "Help-F1    Glossary-F2";
 
@@ -71,12 +71,7 @@ class Fault : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    static int count = 0;
-    root_ = fs::temp_directory_path() /
-            ("brixl-f" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    Populate(root_);
+    root_ = testing_support::MakeResidentRoot("f");
   }
   void TearDown() override {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
@@ -86,20 +81,8 @@ class Fault : public testing::Test {
     }
   }
 
-  void Populate(const fs::path& root) {
-    fs::create_directories(root / "home");
-    fs::create_directories(root / "run");
-    chmod((root / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, root / "brixdesk", fs::copy_options::recursive);
-    fs::copy_file(BRIXL_BINARY, root / "brixdesk" / "brixl", fs::copy_options::overwrite_existing);
-    WriteFile(root / "brixdesk" / "brixopts.r", ShippedSettings);
-    WriteFile(root / "home" / ".profile", "PS1='ready> '\n");
-    WriteFile(root / "home" / ".bash_profile", "PS1='ready> '\n");
-  }
-
   std::vector<std::string> Environment() const {
-    return {"HOME=" + (root_ / "home").string(), "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-            "ENV=" + (root_ / "home" / ".profile").string()};
+    return testing_support::ResidentEnvironment(root_);
   }
 
   fs::path Brixdesk() const { return root_ / "brixdesk"; }

@@ -4,8 +4,6 @@
 // new file in the export directory (the home directory when none is set), the pane given back
 // afterwards.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -25,25 +24,12 @@ class SearchExport : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    static int count = 0;
-    root_ = fs::temp_directory_path() /
-            ("brixl-s" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    testing_support::RemoveTree(root_);
-    for (const char* dir : {"home", "run", "exports"}) fs::create_directories(root_ / dir);
-    chmod((root_ / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, root_ / "brixdesk", fs::copy_options::recursive);
-    testing_support::WriteFile(root_ / "brixdesk" / "brixopts.r",
-                               std::string("\x01\x04\x01\x0e\x0a\x02\x01", 7));  // Alt + Home
-    testing_support::WriteFile(root_ / "home" / ".profile", "PS1='ready> '\n");
-    testing_support::WriteFile(root_ / "home" / ".bash_profile", "PS1='ready> '\n");
+    root_ = testing_support::MakeResidentRoot("s");
+    fs::create_directories(root_ / "exports");  // the export directory the tests may name
   }
-  void TearDown() override {
-    if (!root_.empty()) testing_support::RemoveTree(root_);
-  }
+  void TearDown() override { testing_support::RemoveResidentRoot(root_); }
   std::vector<std::string> Environment(bool exportDir) const {
-    std::vector<std::string> env = {"HOME=" + (root_ / "home").string(),
-                                    "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                    "ENV=" + (root_ / "home" / ".profile").string()};
+    std::vector<std::string> env = testing_support::ResidentEnvironment(root_);
     if (exportDir) env.push_back("BRIXLEY_EXPORT_DIR=" + (root_ / "exports").string());
     return env;
   }

@@ -3,14 +3,13 @@
 // the notice of Standard operation wraps to a narrow terminal, Esc and Ctrl-C leave it and other
 // keys are dropped; a terminal shrunk under the pop-up shows the notice until it is large enough.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -19,9 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TmuxSession;
 using testing_support::VisibleCells;
-using testing_support::WriteFile;
 
-const std::string ShippedSettings("\x01\x04\x01\x0e\x0a\x02\x01", 7);  // hot key Alt + Home
 const std::string PaneState =
     "#{cursor_x},#{cursor_y},#{cursor_flag},#{insert_flag},#{origin_flag},#{wrap_flag},"
     "#{scroll_region_upper}-#{scroll_region_lower},#{alternate_on},#{history_size}";
@@ -32,28 +29,13 @@ class SmallTerminal : public testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    static int count = 0;
-    root_ = fs::temp_directory_path() /
-            ("brixl-s" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    testing_support::RemoveTree(root_);
-    fs::create_directories(root_ / "home");
-    fs::create_directories(root_ / "run");
-    chmod((root_ / "run").c_str(), 0700);
-    fs::copy(BRIXDESK_DIR, root_ / "brixdesk", fs::copy_options::recursive);
-    fs::copy_file(BRIXL_BINARY, root_ / "brixdesk" / "brixl", fs::copy_options::overwrite_existing);
-    WriteFile(root_ / "brixdesk" / "brixopts.r", ShippedSettings);
-    WriteFile(root_ / "home" / ".bash_profile", "PS1='ready> '\n");
-    WriteFile(root_ / "home" / ".profile", "PS1='ready> '\n");
+    root_ = testing_support::MakeResidentRoot("s");
   }
-  void TearDown() override {
-    if (!root_.empty()) testing_support::RemoveTree(root_);
-  }
+  void TearDown() override { testing_support::RemoveResidentRoot(root_); }
 
   bool Start(TmuxSession& tmux, const std::string& command, int columns, int rows) {
-    std::vector<std::string> environment = {"HOME=" + (root_ / "home").string(),
-                                            "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                                            "ENV=" + (root_ / "home" / ".profile").string()};
-    return tmux.Start(command, root_ / "brixdesk", environment, columns, rows);
+    return tmux.Start(command, root_ / "brixdesk", testing_support::ResidentEnvironment(root_),
+                      columns, rows);
   }
 
   // Waits until the pane shows the cells (as a person sees them).
