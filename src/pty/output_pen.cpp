@@ -60,13 +60,19 @@ std::string TakeColour(const SgrTokens& tokens, size_t& i) {
 
 }  // namespace
 
-void ApplySgr(OutputPen& pen, std::string_view params) {
+int ApplySgr(OutputPen& pen, std::string_view params) {
   SgrTokens tokens = Split(params);
+  // A terminal takes so many parameters only in part: what it did with the font is not known.
+  int touched = tokens.size() > SgrParamsKept ? SgrFont : 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     std::string_view token = tokens[i];
     int n = TokenNumber(token);
+    if (n >= 10 && n <= 19) touched |= SgrFont;
     switch (n) {
-      case 0: pen = OutputPen{}; break;
+      case 0:
+        pen = OutputPen{};
+        touched |= SgrReset;
+        break;
       case 1: pen.Bold = true; break;
       case 2: pen.Dim = true; break;
       case 3: pen.Italic = true; break;
@@ -98,6 +104,7 @@ void ApplySgr(OutputPen& pen, std::string_view params) {
         break;  // fonts and the rarer looks are not followed
     }
   }
+  return touched;
 }
 
 int MirrorFont(const OutputPen& pen) {

@@ -163,8 +163,10 @@ void EndCsi(OutputState& s, unsigned char final) {
   }
   const std::string& inter = s.P.Intermediates;
   if (final == 'm' && marker == 0 && inter.empty()) {
-    ApplySgr(s.Pen, params);
-    s.P.SgrEnded = true;
+    int before = MirrorFont(s.Pen);
+    int touched = ApplySgr(s.Pen, params);
+    int after = MirrorFont(s.Pen);
+    s.P.FontDue = after != before || (touched & SgrFont) || ((touched & SgrReset) && after != 0);
     return;
   }
   CsiNumbers n = Numbers(params);
@@ -408,7 +410,9 @@ void PrintRun(OutputState& s, size_t count) {
   // Past the last column it waits to wrap: a position 1..Columns, where Columns is waiting.
   size_t columns = static_cast<size_t>(s.Columns);
   size_t at = static_cast<size_t>(s.Column) + (s.PendingWrap ? 1 : 0);
-  at = (at - 1 + count % columns) % columns + 1;
+  size_t next = at - 1 + count;  // from 0; a run mostly ends within the row
+  if (next >= columns) next %= columns;
+  at = next + 1;
   s.PendingWrap = at == columns;
   s.Column = static_cast<int>(s.PendingWrap ? columns - 1 : at);
 }
@@ -442,7 +446,7 @@ size_t Step(OutputState& s, const unsigned char* p, size_t n) {
 void TrackOutput(OutputState& state, std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (size_t i = 0; i < bytes.size();) i += Step(state, p + i, bytes.size() - i);
-  state.P.SgrEnded = false;
+  state.P.FontDue = false;
 }
 
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
@@ -451,8 +455,8 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
   size_t copied = 0;
   for (size_t i = 0; i < bytes.size();) {
     i += Step(state, p + i, bytes.size() - i);
-    if (!state.P.SgrEnded) continue;
-    state.P.SgrEnded = false;
+    if (!state.P.FontDue) continue;
+    state.P.FontDue = false;
     mirror.append(bytes.substr(copied, i - copied));
     copied = i;
     const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + MirrorFont(state.Pen)), 'm'};

@@ -92,7 +92,8 @@ struct OutputState {
     int Continuation = 0;       // its bytes still to come
     int LastWidth = 1;          // of the last character written (for REP)
     bool TabsChanged = false;   // tab stops other than every eight columns
-    bool SgrEnded = false;      // an SGR sequence has just ended
+    bool FontDue = false;       // an SGR has just ended that may leave the mirror's font
+                                // other than the pen's looks
     bool operator==(const Parser&) const = default;
   } P;
   bool operator==(const OutputState&) const = default;
@@ -103,11 +104,12 @@ void TrackOutput(OutputState& state, std::string_view bytes);
 
 // libvterm keeps no dim, concealed or overline look per cell, but it keeps a font (SGR 10-19)
 // that no program here uses: the screen mirror is given those three looks as a font, one bit
-// each, set after every SGR of the output.
+// each, set after each SGR of the output that changes them, resets the pen while one of them
+// holds, or names a font. After any other SGR the mirror's font is still the pen's looks.
 enum MirrorFontBit { MirrorFontDim = 1, MirrorFontConceal = 2, MirrorFontOverline = 4 };
 int MirrorFont(const OutputPen& pen);
 // The same, giving the bytes for the screen mirror: the output with an SGR of the font after
-// each SGR; empty when the output holds no SGR (the mirror takes the output itself).
+// each SGR that needs one; empty when none does (the mirror takes the output itself).
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror);
 // The bytes that end a string still open, or cancel a sequence the output broke off in its
 // middle (none when there is none). The terminal takes it as ended: so does the record, which
@@ -116,8 +118,12 @@ std::string CloseOpenString(OutputState& state);
 // The terminal has a new size: the scroll region is the whole screen again.
 void ResizeOutput(OutputState& state, int rows, int columns);
 
-// Applies the parameters of an SGR sequence (what lies between CSI and "m") to the pen.
-void ApplySgr(OutputPen& pen, std::string_view params);
+// Applies the parameters of an SGR sequence (what lies between CSI and "m") to the pen, and
+// says what else a terminal did with them: reset its pen (a parameter 0 or none), or may have
+// chosen a font (a parameter 10-19, or more parameters than a terminal keeps).
+enum SgrTouched { SgrReset = 1, SgrFont = 2 };
+constexpr size_t SgrParamsKept = 16;
+int ApplySgr(OutputPen& pen, std::string_view params);
 // The SGR sequence that sets exactly this pen from any other ("\x1b[0;...m").
 std::string OutputPenSgr(const OutputPen& pen);
 

@@ -246,6 +246,39 @@ TEST(OutputState, TheMirrorKeepsDimConcealedAndOverlineCellsAsAFont) {
       << testing::PrintToString(repaint);
 }
 
+// The font is set again only after an SGR that may leave it other than the pen's looks: text
+// whose SGRs touch none of them reaches the mirror as it is, and over random SGRs the mirror
+// shows the same cells as when the font is set after every SGR.
+TEST(OutputState, TheMirrorsFontIsSetOnlyWhereItMayDiffer) {
+  OutputState s;
+  std::string marked;
+  platform::TrackOutput(s, "\x1b[31mdebit\x1b[0m \x1b[1;38;5;12mcredit\x1b[m", marked);
+  EXPECT_EQ(marked, "");
+  platform::TrackOutput(s, "\x1b[2ma\x1b[0;2mb\x1b[34mc\x1b[0;8m", marked);
+  EXPECT_EQ(marked, "\x1b[2m\x1b[11ma\x1b[0;2m\x1b[11mb\x1b[34mc\x1b[0;8m\x1b[12m");
+
+  const char* const pieces[] = {
+      "\x1b[2m", "\x1b[8m", "\x1b[53m", "\x1b[22m", "\x1b[28m", "\x1b[55m", "\x1b[0m",
+      "\x1b[m", "\x1b[0;2m", "\x1b[2;0m", "\x1b[1;31m", "\x1b[38;5;12m", "\x1b[38;2;10;11;12m",
+      "\x1b[12m", "\x1b[10;2m", "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;0;2m", "\x1b" "7",
+      "\x1b" "8", "\r\n", "ledger ", "1,234.56 ", "\x1b[5G"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    OutputState lazy, every;
+    platform::ScreenMirror lazyMirror(25, 80), everyMirror(25, 80);
+    for (int i = 0; i < 60; ++i) {
+      std::string piece = pieces[random() % std::size(pieces)];
+      platform::TrackOutput(lazy, piece, marked);
+      lazyMirror.Feed(marked.empty() ? piece : marked);
+      platform::TrackOutput(every, piece);
+      if (piece.back() == 'm')
+        piece += "\x1b[1" + std::to_string(platform::MirrorFont(every.Pen)) + "m";
+      everyMirror.Feed(piece);
+    }
+    ASSERT_EQ(lazyMirror.RepaintCellBytes(), everyMirror.RepaintCellBytes()) << "round " << round;
+  }
+}
+
 }  // namespace
 
 namespace {
