@@ -72,7 +72,7 @@ TEST(OutputBooks, AFewBytesWaitForABatchOrASettle) {
   HandOn(books, std::string(4000, 'a'));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(kept.load(), 0u);
-  for (int i = 0; i < 10; ++i) HandOn(books, std::string(4000, 'b'));
+  HandOn(books, std::string(40000, 'b'));  // one hand-on: the thread takes the batch whole
   for (int waited = 0; kept.load() == 0 && waited < 5000; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   SettleBooks(books);
