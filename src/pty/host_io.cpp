@@ -26,6 +26,21 @@ void Compact(ByteQueue& queue) {
   }
 }
 
+// Writes what the non-blocking descriptor takes now; bytes is left holding the rest.
+Flush WriteNow(int fd, std::string_view& bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<size_t>(put));
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Flush::Waiting;
+    return Flush::Gone;
+  }
+  return Flush::Empty;
+}
+
 }  // namespace
 
 size_t QueuedBytes(const ByteQueue& queue) { return queue.Bytes.size() - queue.Start; }
@@ -38,19 +53,11 @@ void DropQueued(ByteQueue& queue) {
 }
 
 Flush FlushQueue(ByteQueue& queue, int fd) {
-  while (QueuedBytes(queue) > 0) {
-    ssize_t put = write(fd, queue.Bytes.data() + queue.Start, QueuedBytes(queue));
-    if (put > 0) {
-      queue.Start += static_cast<size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    Compact(queue);
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Flush::Waiting;
-    return Flush::Gone;
-  }
+  std::string_view rest(queue.Bytes.data() + queue.Start, QueuedBytes(queue));
+  Flush flush = WriteNow(fd, rest);
+  queue.Start = queue.Bytes.size() - rest.size();
   Compact(queue);
-  return Flush::Empty;
+  return flush;
 }
 
 Flush WriteBehindQueue(ByteQueue& queue, int fd, std::string_view bytes) {
@@ -58,18 +65,9 @@ Flush WriteBehindQueue(ByteQueue& queue, int fd, std::string_view bytes) {
     QueueBytes(queue, bytes);
     return FlushQueue(queue, fd);
   }
-  while (!bytes.empty()) {
-    ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put > 0) {
-      bytes.remove_prefix(static_cast<size_t>(put));
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    QueueBytes(queue, bytes);
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Flush::Waiting;
-    return Flush::Gone;
-  }
-  return Flush::Empty;
+  Flush flush = WriteNow(fd, bytes);
+  QueueBytes(queue, bytes);  // what the descriptor did not take
+  return flush;
 }
 
 bool DrainQueue(ByteQueue& queue, int fd, int stallMs) {

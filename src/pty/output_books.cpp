@@ -19,20 +19,26 @@ bool BatchReady(const OutputBooks& books) {
   return books.Pending.size() >= BatchBytes || (books.Settling && !books.Pending.empty());
 }
 
+// Keeps all that is pending as one batch, on the calling thread; the lock is held on entry and
+// on return, not while keeping.
+void KeepPending(OutputBooks& books, std::unique_lock<std::mutex>& lock, std::string& batch) {
+  batch.clear();
+  batch.swap(books.Pending);
+  books.Busy = true;
+  lock.unlock();
+  books.Keep(batch);
+  if (batch.capacity() > 65536) std::string().swap(batch);  // a burst's room goes back
+  lock.lock();
+  books.Busy = false;
+  books.Done.notify_all();
+}
+
 void KeepBooks(OutputBooks* books) {
   std::string batch;
   std::unique_lock<std::mutex> lock(books->Lock);
   for (;;) {
     books->Wake.wait(lock, [books] { return !books->Busy && BatchReady(*books); });
-    batch.clear();
-    batch.swap(books->Pending);
-    books->Busy = true;
-    lock.unlock();
-    books->Keep(batch);
-    if (batch.capacity() > 65536) std::string().swap(batch);  // a burst's room goes back
-    lock.lock();
-    books->Busy = false;
-    books->Done.notify_all();
+    KeepPending(*books, lock, batch);
   }
 }
 
@@ -74,13 +80,7 @@ void SettleBooks(OutputBooks& books) {
     // The thread is idle and what is pending is less than a batch: kept here, at once, rather
     // than handed to the thread and waited for.
     std::string batch;
-    batch.swap(books.Pending);
-    books.Busy = true;
-    lock.unlock();
-    books.Keep(batch);
-    lock.lock();
-    books.Busy = false;
-    books.Done.notify_all();
+    KeepPending(books, lock, batch);
     return;
   }
   books.Settling = true;

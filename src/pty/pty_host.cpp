@@ -37,7 +37,7 @@ namespace platform::inline pty {
 namespace {
 
 constexpr long TickMs = 55;  // 18.2 Hz
-constexpr size_t BurstBytes = 65536;  // output after which memory goes back at the next wait
+constexpr size_t BurstBytes = 65536;  // output after which memory goes back when quiet
 constexpr size_t ReadBytes = 65536;
 constexpr int QuietMs = 100;  // no event for this long after a burst: memory goes back
 constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays this long at most
@@ -60,7 +60,7 @@ struct Host {
   bool Covered = false;
   bool Resized = false;
   bool Routing = false;        // a read's keys are being routed: the shell's bytes wait for its end
-  bool ReleasePending = true;  // memory to give back at the next wait without end
+  bool ReleasePending = true;  // memory to give back once the host has been quiet a moment
   size_t OutputSinceRelease = 0;
   bool ShellSpoke = false;     // the shell's first output has come
   int Rows = ScreenHeight, Columns = ScreenWidth;
