@@ -56,11 +56,12 @@ TEST(TopicMenuTable, EverySubjectKeyIsInTheKeyTableOnceAndTheRestOpenNothing) {
       tableKeys.insert(file.Keys[i]);
       ++count;
     }
-  EXPECT_EQ(count, 207);
-  EXPECT_EQ(tableKeys.size(), 207u);
-  EXPECT_EQ(std::size(topics::KeyTable), 36u);
-  const std::set<int> opensNothing = {0,   38,  55,  62,  79,  89,  114, 122, 131, 140,
-                                      141, 148, 149, 150, 155, 156, 161, 162, 163, 164,
+  EXPECT_EQ(count, 218);
+  EXPECT_EQ(tableKeys.size(), 218u);
+  EXPECT_EQ(std::size(topics::KeyTable), 43u);
+  // The eleven subjects added after the first 207 took the first free numbers.
+  for (int key : {38, 55, 62, 79, 89, 114, 122, 131, 140, 141, 148}) EXPECT_TRUE(tableKeys.count(key)) << key;
+  const std::set<int> opensNothing = {0,   149, 150, 155, 156, 161, 162, 163, 164,
                                       167, 171, 207, 228, 229, 232, 234};
   std::set<int> leafKeys;
   for (const topics::TopicMenuRow& row : topics::TopicMenuTree) {
@@ -87,7 +88,7 @@ TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
     EXPECT_EQ(topics::SubjectIndex[i].Text[0], ' ');
     EXPECT_LE(std::strlen(topics::SubjectIndex[i].Text), 37u);
   }
-  EXPECT_EQ(subjects.size(), 203u);
+  EXPECT_EQ(subjects.size(), 214u);
   for (int key : {192, 212, 223, 227}) EXPECT_FALSE(subjects.count(key));
 }
 

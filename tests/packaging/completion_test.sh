@@ -34,11 +34,11 @@ expect "Officer\\'s\\ Insurance" --show officer
 expect "" --search trial
 expect "" --show xyzzy
 
-# Every subject's name and index name once: 207 subjects, 268 index entries of which some share
+# Every subject's name and index name once: 218 subjects, 279 index entries of which some share
 # a name with their subject.
 count=$(COMP_WORDS=("$program" --show ""); COMP_CWORD=2; _brixl; echo "${#COMPREPLY[@]}")
-if ((count < 268)); then
-  echo "completing --show with nothing typed: $count names, wanted at least 268"
+if ((count < 279)); then
+  echo "completing --show with nothing typed: $count names, wanted at least 279"
   failures=$((failures + 1))
 fi
 exit $((failures > 0))

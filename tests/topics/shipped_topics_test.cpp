@@ -50,7 +50,7 @@ TEST(ShippedTopics, EverySubjectOfTheKeyTableAndTheGlossaryOpenRealText) {
       EXPECT_GE(b.SectionLast - b.SectionFirst + 1, 22) << code;
       ++subjects;
     }
-  EXPECT_EQ(subjects, 207);
+  EXPECT_EQ(subjects, 218);
   EXPECT_TRUE(s.Opens(topics::GlossaryCode));
 }
 

@@ -271,6 +271,18 @@ TEST(TopicCheck, PagesNeverEndOnAHeadingOrATableHeader) {
        At(19, {"", "  Total        100", "  and a plain line", "  and another", ""}), ""},
       {"a table ends at its paragraph",
        At(19, {"", "  Year      Amount", "  2025          90", "", "  2026         100", ""}), ""},
+      // A page that has another after it ends with three empty rows at most.
+      {"four empty rows end a page",
+       At(17, {"  A whole sentence.", "", "", "", "", "Next title", "  its line", ""}),
+       "23: 4 empty rows end page 1 of the section; at most 3 may"},
+      {"eight empty rows end page 2",
+       At(35, {"  A whole sentence.", "", "", "", "", "", "", "", "", "Next title", "  its line", ""}),
+       "45: 8 empty rows end page 2 of the section; at most 3 may"},
+      {"three empty rows may", At(18, {"  A whole sentence.", "", "", "", "Next title", "  its line", ""}), ""},
+      {"the section's last page may end emptier", At(15, {"  A whole sentence.", "", "", "", "", "", ""}, 22),
+       ""},
+      {"a journal header before empty rows", At(19, {"", Header, "", "  The next page."}),
+       "22: empty rows end page 1 after a journal header"},
   };
   for (const Case& c : cases) {
     std::string report = Problems("BRIXT03", c.lines);
