@@ -70,7 +70,7 @@ TEST_F(Commands, ListShowSearchAndGlossaryPrintPlainText) {
   Output list = Brixl({"--list"});
   EXPECT_EQ(list.Status, 0) << list.Err;
   std::vector<std::string> subjects = Lines(list.Out);
-  EXPECT_EQ(subjects.size(), 207u);
+  EXPECT_EQ(subjects.size(), 218u);
   ASSERT_FALSE(subjects.empty());
   EXPECT_EQ(subjects[0], "Accounting Function\tAccounting Function");
   EXPECT_TRUE(Plain(list.Out));

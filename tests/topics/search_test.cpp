@@ -43,14 +43,14 @@ std::vector<topics::SearchHit> Search(const std::string& text) {
 
 TEST(SubjectCatalog, EverySubjectKeyOnceWithItsNames) {
   const auto& subjects = topics::Subjects();
-  EXPECT_EQ(subjects.size(), 207u);
+  EXPECT_EQ(subjects.size(), 218u);
   std::set<std::string> codes;
   for (const topics::Subject& s : subjects) {
     codes.insert(s.Code);
     EXPECT_FALSE(s.Name.empty());
     EXPECT_FALSE(s.MenuNames.empty()) << s.Key;
   }
-  EXPECT_EQ(codes.size(), 207u);
+  EXPECT_EQ(codes.size(), 218u);
   const topics::Subject* trial = topics::SubjectOfCode("B010910");
   ASSERT_NE(trial, nullptr);
   EXPECT_EQ(trial->Key, 9u);

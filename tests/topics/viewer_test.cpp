@@ -221,7 +221,8 @@ TEST(KeyTable, CodesFollowTheFileAndSectionOrder) {
     uint32_t key;
     const char* code;
   } cases[] = {{1, "B010102"}, {3, "B010304"}, {9, "B010910"}, {214, "T050203"}, {223, "N070203"},
-               {231, "N030405"}, {0x10009, "B010910"}};
+               {231, "N030405"}, {0x10009, "B010910"}, {38, "B050102"}, {62, "B050304"},
+               {148, "T090102"}};
   for (const Case& c : cases) EXPECT_EQ(topics::TopicCodeForKey(c.key).value_or("none"), c.code);
-  for (uint32_t key : {0u, 38u, 230u, 234u, 235u, 236u, 1000u}) EXPECT_FALSE(topics::TopicCodeForKey(key));
+  for (uint32_t key : {0u, 149u, 230u, 234u, 235u, 236u, 1000u}) EXPECT_FALSE(topics::TopicCodeForKey(key));
 }
