@@ -2,6 +2,8 @@
 // and the ends of the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -77,6 +79,28 @@ TEST(TopicMenuTable, EverySubjectKeyIsInTheKeyTableOnceAndTheRestOpenNothing) {
   int levels = 0;
   for (const topics::TopicMenuRow& row : topics::TopicMenuTree) levels += row.Opens.Column != 0;
   EXPECT_EQ(levels, 22);
+}
+
+// Every vertical level's box stands between screen rows 3 and 23, and no two items of a level
+// share a select letter.
+TEST(TopicMenuTable, EachLevelFitsTheScreenAndKeepsItsLettersApart) {
+  const int count = topics::TopicMenuItemCount;
+  for (int opener = 0; opener < count; ++opener) {
+    const topics::TopicMenuRow& open = topics::TopicMenuTree[opener];
+    if (open.Opens.Column == 0) continue;  // opens no level
+    int depth = open.Depth + 1, lastRow = 0;
+    std::set<char> letters;
+    for (int i = opener + 1; i < count && topics::TopicMenuTree[i].Depth >= depth; ++i) {
+      const topics::TopicMenuRow& item = topics::TopicMenuTree[i];
+      if (item.Depth != depth) continue;
+      lastRow = std::max(lastRow, item.Position);
+      if (item.Select == 0) continue;
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item.Text[item.Select - 1])));
+      EXPECT_TRUE(letters.insert(letter).second) << open.Text << ": " << item.Text;
+    }
+    EXPECT_GE(open.Opens.Row, 3) << open.Text;
+    EXPECT_LE(open.Opens.Row + lastRow + 1, 23) << open.Text;
+  }
 }
 
 TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
