@@ -1,4 +1,4 @@
-// The subject index: 269 entries in list order, a heading and 268 subject names, each with the
+// The subject index: 273 entries in list order, a heading and 272 subject names, each with the
 // TopicKey it leads to.
 #pragma once
 
@@ -74,6 +74,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Comparison of Investment Models", 190},
     {" Contingencies", 70},
     {" Contra T Accounts", 4},
+    {" Controller's Functions", 223},
     {" Convertible Debt", 53},
     {" Converting Cash to Accrual Basis", 18},
     {" Corporate Officer's Life Insurance", 154},
@@ -81,6 +82,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Correlation Analysis", 201},
     {" Cost After Asset Acquisition", 125},
     {" Cost Estimation", 106},
+    {" Cost of Capital", 227},
     {" Cost of Goods", 103},
     {" Cost of Goods Manufactured", 26},
     {" Cost-Volume-Profit Analysis", 197},
@@ -229,6 +231,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Scatter Diagram (sub-topic)", 201},
     {" Scrap and Rework", 113},
     {" Segment Margin (sub-topic)", 209},
+    {" Selecting Problem Model", 192},
     {" Service Cost Allocation", 107},
     {" Sick and Vacation Pay", 120},
     {" Single Proprietorship", 61},
@@ -260,6 +263,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Tax Effect on Project Evaluation", 188},
     {" Tax Remittance - Payroll", 118},
     {" Temporary Investments", 151},
+    {" Time Value of Money", 212},
     {" Trade Discount", 67},
     {" Trade Discount - Purchase", 82},
     {" Transfer Pricing (sub-topic)", 209},
@@ -284,6 +288,6 @@ constexpr IndexEntry SubjectIndex[] = {
 };
 
 constexpr int SubjectIndexCount = sizeof SubjectIndex / sizeof SubjectIndex[0];
-static_assert(SubjectIndexCount == 269);
+static_assert(SubjectIndexCount == 273);
 
 }  // namespace topics

@@ -87,8 +87,9 @@ TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
     EXPECT_EQ(topics::SubjectIndex[i].Text[0], ' ');
     EXPECT_LE(std::strlen(topics::SubjectIndex[i].Text), 37u);
   }
-  EXPECT_EQ(subjects.size(), 203u);
-  for (int key : {192, 212, 223, 227}) EXPECT_FALSE(subjects.count(key));
+  // Every subject has an index name, so that a "See also" list can name any of them.
+  EXPECT_EQ(subjects.size(), 207u);
+  for (int key : {192, 212, 223, 227}) EXPECT_TRUE(subjects.count(key));
 }
 
 TEST(MainLoop, TheRequestFromEndToEnd) {
