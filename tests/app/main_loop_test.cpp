@@ -176,6 +176,8 @@ TEST(MainLoop, CommandKeys) {
   EXPECT_EQ(s.RowText("glossary", 25), "                 To Return to Main Program - Push Esc Key");
   EXPECT_EQ(s.RowText("after glossary", 25), MainLegend);  // ViewerMode back to 'M'
   EXPECT_NE(s.RowText("help", 4).find("HELP  SCREEN"), std::string::npos);
+  EXPECT_NE(s.RowText("help", 24).find("Tab Shift+Tab"), std::string::npos);  // the reader's keys
+  EXPECT_NE(s.RowText("help", 25).find("Ctrl+P"), std::string::npos);
   EXPECT_EQ(s.RowText("after help", 25), MainLegend);
   EXPECT_NE(s.RowText("about", 8).find("BRIXLEY"), std::string::npos);
   EXPECT_EQ(s.RowText("utility", 25), "         Brixley Utility");

@@ -144,6 +144,11 @@ TEST(Viewer, FunctionKeysInTheSubjectAndInTheGlossary) {
   EXPECT_EQ(v.RowText("glossary", 2), "  s1 line 1");
   EXPECT_EQ(v.RowText("glossary", 25), "                 To Return to Main Program - Push Esc Key");
   EXPECT_NE(v.RowText("glossary help", 4).find("HELP  SCREEN"), std::string::npos);
+  for (const char* checkpoint : {"help", "glossary help"}) {
+    EXPECT_NE(v.RowText(checkpoint, 24).find("/ Find"), std::string::npos) << checkpoint;
+    EXPECT_NE(v.RowText(checkpoint, 25).find("Backspace Alt+Left Go back"), std::string::npos)
+        << checkpoint;
+  }
   EXPECT_EQ(v.RowText("after glossary help", 24), "");
   for (int row = 1; row <= 23; ++row)
     EXPECT_EQ(v.Row("glossary", row), v.Row("after glossary help", row)) << row;
