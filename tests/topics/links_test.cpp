@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/keyboard.h"
@@ -11,6 +12,7 @@
 #include "support/session.h"
 #include "topic_check.h"
 #include "topics/key_table.h"
+#include "topics/see_also.h"
 #include "topics/topic_viewer.h"
 #include "topics/viewer_links.h"
 #include "topics/viewer_marks.h"
@@ -262,4 +264,49 @@ TEST(ViewerLinks, SectionLinksNameTheirSubjectsCodes) {
   EXPECT_EQ(links[3].Pieces[0].Column, 46);
   EXPECT_EQ(links[3].Pieces[1].Line, first + 30);
   EXPECT_EQ(links[3].Pieces[1].Column, 0);
+}
+
+TEST(SeeAlsoNames, NamesAndWhereTheyStandOnTheirLines) {
+  struct Case {
+    std::vector<std::string_view> Lines;
+    std::vector<std::string> Names;
+    std::vector<std::vector<topics::NamePiece>> Pieces;
+    std::vector<int> ListLines;
+  } cases[] = {
+      {{"text", "See also: A b;  C ", "", "See also: D"},
+       {"A b", "C", "D"},
+       {{{1, 10, 3}}, {{1, 16, 1}}, {{3, 10, 1}}},
+       {1, 1, 3}},
+      // A name run on to the next line at a blank is one name of two pieces; the list runs to
+      // the empty line, and "See also:" only opens a list in column 1.
+      {{"See also: Posting To", "  Ledger; Work Sheet", "", " See also: X", "after"},
+       {"Posting To Ledger", "Work Sheet"},
+       {{{0, 10, 10}, {1, 2, 6}}, {{1, 10, 10}}},
+       {0, 0}},
+      // A semicolon at the end leaves an empty name; a list may end with the lines.
+      {{"See also: A;"}, {"A", ""}, {{{0, 10, 1}}, {}}, {0, 0}},
+      {{"See also:"}, {""}, {{}}, {0}},
+      {{"no list here"}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<topics::SeeAlsoName> names = topics::SeeAlsoNames(c.Lines);
+    ASSERT_EQ(names.size(), c.Names.size()) << c.Lines[0];
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i].Name, c.Names[i]) << c.Lines[0] << " " << i;
+      EXPECT_EQ(names[i].ListLine, c.ListLines[i]) << c.Lines[0] << " " << i;
+      ASSERT_EQ(names[i].Pieces.size(), c.Pieces[i].size()) << c.Lines[0] << " " << i;
+      for (size_t p = 0; p < names[i].Pieces.size(); ++p) {
+        EXPECT_EQ(names[i].Pieces[p].Line, c.Pieces[i][p].Line) << c.Lines[0] << " " << i;
+        EXPECT_EQ(names[i].Pieces[p].Column, c.Pieces[i][p].Column) << c.Lines[0] << " " << i;
+        EXPECT_EQ(names[i].Pieces[p].Length, c.Pieces[i][p].Length) << c.Lines[0] << " " << i;
+      }
+    }
+  }
+  // Index names, without their sub-topic note, case and blanks aside; the heading is none.
+  EXPECT_EQ(topics::IndexEntryNamed("chart  of ACCOUNTS")->Key, 8u);
+  EXPECT_EQ(topics::IndexEntryNamed("Cash Basis vs. Accrual Basis")->Key, 17u);
+  EXPECT_EQ(topics::IndexEntryNamed("Time Value of Money")->Key, 212u);
+  EXPECT_EQ(topics::IndexEntryNamed("--- Make Your Selection ---"), nullptr);
+  EXPECT_EQ(topics::IndexEntryNamed("Chart of Accounts (sub-topic)"), nullptr);
+  EXPECT_EQ(topics::IndexEntryNamed(""), nullptr);
 }
