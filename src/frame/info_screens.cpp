@@ -56,6 +56,35 @@ constexpr std::string_view HelpLines[19] = {
     "",
 };
 
+// The keys of the reader, on the two grey rows below the help panel: each key's name in blue,
+// then what it does in black.
+struct HelpKey {
+  const char* Keys;
+  const char* Does;
+};
+constexpr int HelpKeyRows[2] = {24, 25};
+constexpr HelpKey HelpKeys[2][3] = {
+    {{"/", "Find"}, {"n N", "Next, previous match"}, {"Tab Shift+Tab", "Select a See also name"}},
+    {{"Enter", "Open the link"}, {"Backspace Alt+Left", "Go back"}, {"Ctrl+P", "Save to a file"}},
+};
+constexpr int HelpKeyColour = 1, HelpTextColour = 0, HelpKeyBackground = 7;
+
+void WriteHelpKeys() {
+  for (int r = 0; r < 2; ++r) {
+    screen::SetWindow(1, HelpKeyRows[r], 80, HelpKeyRows[r]);
+    screen::SetBackground(HelpKeyBackground);
+    screen::SetForeground(HelpTextColour);
+    screen::ClearWindow();
+    screen::MoveCursor(3, 1);
+    for (const HelpKey& key : HelpKeys[r]) {
+      screen::SetForeground(HelpKeyColour);
+      screen::WriteText(key.Keys);
+      screen::SetForeground(HelpTextColour);
+      screen::WriteText(std::string(" ") + key.Does + "   ");
+    }
+  }
+}
+
 }  // namespace
 
 void ShowAbout() {
@@ -90,6 +119,11 @@ void ShowMainHelp() {
       "  Here, enter " + platform::ProgramCommand() + " /U in a shell to unload Brixley.";
   screen::MoveCursor(1, 19);
   screen::WriteText(here.substr(0, HelpRowRoom));
+  const screen::WindowRect panel = screen::CurrentWindow();
+  const uint8_t panelAttr = screen::CurrentAttr();
+  WriteHelpKeys();
+  screen::SetWindow(panel.Left, panel.Top, panel.Right, panel.Bottom);
+  screen::SetAttr(panelAttr);
   screen::WaitAnyKey();
   screen::ShowCursor();
 }

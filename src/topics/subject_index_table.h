@@ -1,4 +1,4 @@
-// The subject index: 280 entries in list order, a heading and 279 subject names, each with the
+// The subject index: 284 entries in list order, a heading and 283 subject names, each with the
 // TopicKey it leads to.
 #pragma once
 
@@ -76,6 +76,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Comprehensive Income", 38},
     {" Contingencies", 70},
     {" Contra T Accounts", 4},
+    {" Controller's Functions", 223},
     {" Convertible Debt", 53},
     {" Converting Cash to Accrual Basis", 18},
     {" Corporate Officer's Life Insurance", 154},
@@ -83,6 +84,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Correlation Analysis", 201},
     {" Cost After Asset Acquisition", 125},
     {" Cost Estimation", 106},
+    {" Cost of Capital", 227},
     {" Cost of Goods", 103},
     {" Cost of Goods Manufactured", 26},
     {" Cost-Volume-Profit Analysis", 197},
@@ -237,6 +239,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Scrap and Rework", 113},
     {" Segment and Interim Reporting", 55},
     {" Segment Margin (sub-topic)", 209},
+    {" Selecting Problem Model", 192},
     {" Service Cost Allocation", 107},
     {" Sick and Vacation Pay", 120},
     {" Single Proprietorship", 61},
@@ -270,6 +273,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Tax figures by year", 148},
     {" Tax Remittance - Payroll", 118},
     {" Temporary Investments", 151},
+    {" Time Value of Money", 212},
     {" Trade Discount", 67},
     {" Trade Discount - Purchase", 82},
     {" Transfer Pricing (sub-topic)", 209},
@@ -295,6 +299,6 @@ constexpr IndexEntry SubjectIndex[] = {
 };
 
 constexpr int SubjectIndexCount = sizeof SubjectIndex / sizeof SubjectIndex[0];
-static_assert(SubjectIndexCount == 280);
+static_assert(SubjectIndexCount == 284);
 
 }  // namespace topics

@@ -112,8 +112,9 @@ TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
     EXPECT_EQ(topics::SubjectIndex[i].Text[0], ' ');
     EXPECT_LE(std::strlen(topics::SubjectIndex[i].Text), 37u);
   }
-  EXPECT_EQ(subjects.size(), 214u);
-  for (int key : {192, 212, 223, 227}) EXPECT_FALSE(subjects.count(key));
+  // Every subject has an index name, so that a "See also" list can name any of them.
+  EXPECT_EQ(subjects.size(), 218u);
+  for (int key : {192, 212, 223, 227}) EXPECT_TRUE(subjects.count(key));
 }
 
 TEST(MainLoop, TheRequestFromEndToEnd) {
@@ -200,6 +201,8 @@ TEST(MainLoop, CommandKeys) {
   EXPECT_EQ(s.RowText("glossary", 25), "                 To Return to Main Program - Push Esc Key");
   EXPECT_EQ(s.RowText("after glossary", 25), MainLegend);  // ViewerMode back to 'M'
   EXPECT_NE(s.RowText("help", 4).find("HELP  SCREEN"), std::string::npos);
+  EXPECT_NE(s.RowText("help", 24).find("Tab Shift+Tab"), std::string::npos);  // the reader's keys
+  EXPECT_NE(s.RowText("help", 25).find("Ctrl+P"), std::string::npos);
   EXPECT_EQ(s.RowText("after help", 25), MainLegend);
   EXPECT_NE(s.RowText("about", 8).find("BRIXLEY"), std::string::npos);
   EXPECT_EQ(s.RowText("utility", 25), "         Brixley Utility");

@@ -133,6 +133,28 @@ TEST_F(Resident, ASubjectOpenedAndClosedInThePopupLeavesThePaneAsItWas) {
   EXPECT_TRUE(WaitForCapture(tmux, before)) << tmux.Capture(true);
 }
 
+TEST_F(Resident, InThePopupALinkIsFollowedAndAltLeftGoesBack) {
+  TmuxSession tmux;
+  Install(tmux);
+  tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendText("ba3");
+  ASSERT_TRUE(tmux.WaitForText("TRIAL BALANCE")) << tmux.Capture();
+  tmux.SendKeys({"PgDn", "PgDn"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"Tab"});
+  ASSERT_TRUE(tmux.WaitForText("Enter opens Posting To Ledger")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("POSTING TO LEDGER")) << tmux.Capture();
+  // Alt reaches the pop-up through the BIOS's shift state: Alt+Left is not a plain Left.
+  tmux.SendKeys({"M-Left"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("ready>"));
+}
+
 TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
   TmuxSession tmux;
   Install(tmux);

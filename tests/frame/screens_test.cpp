@@ -157,6 +157,26 @@ TEST(HelpScreen, TextOnTheHelpFrame) {
   EXPECT_FALSE(screen::Surface().Cursor.Hidden());
 }
 
+TEST(HelpScreen, TheReadersKeysOnTheTwoGreyRowsBelowThePanel) {
+  Screens s;
+  s.Check("help").Type("x");
+  s.Run(frame::ShowMainHelp);
+  EXPECT_EQ(s.RowText("help", 24),
+            "  / Find   n N Next, previous match   Tab Shift+Tab Select a See also name");
+  EXPECT_EQ(s.RowText("help", 25),
+            "  Enter Open the link   Backspace Alt+Left Go back   Ctrl+P Save to a file");
+  // Each key's name in blue, what it does in black, on light grey; the panel above as it was.
+  struct Cell {
+    int Column, Row;
+    uint8_t Attr;
+  } cells[] = {{1, 24, 0x70}, {3, 24, 0x71}, {5, 24, 0x70}, {40, 24, 0x71}, {80, 24, 0x70},
+               {3, 25, 0x71}, {9, 25, 0x70}, {25, 25, 0x71}, {80, 25, 0x70}};
+  for (const Cell& c : cells)
+    EXPECT_EQ(s.Attr("help", c.Column, c.Row), c.Attr) << c.Column << "," << c.Row;
+  EXPECT_EQ(s.Text("help", 9, 23, 49), "                 Push any key to exit help screen");
+  EXPECT_EQ(s.Attr("help", 7, 22), 0x4E);
+}
+
 TEST(DialogFrame, UserColoursAndThePrompt) {
   Screens s;
   std::strcpy(state::Image().FramePrompt, " ");

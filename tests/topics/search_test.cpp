@@ -13,6 +13,7 @@
 #include "topics/subject_catalog.h"
 #include "topics/text_search.h"
 #include "topics/viewer_find.h"
+#include "topics/viewer_marks.h"
 #include "screen/keyboard.h"
 
 using testing_support::Session;
@@ -57,9 +58,9 @@ TEST(SubjectCatalog, EverySubjectKeyOnceWithItsNames) {
   EXPECT_EQ(trial->Name, "Trial Balance");
   EXPECT_EQ(trial->MenuNames, std::vector<std::string>{"Trial balance"});  // "3. " dropped
   EXPECT_EQ(trial->Area, "Basic");
-  // The shown name is an index name that is not a sub-topic; the menu's when there is none.
+  // The shown name is an index name that is not a sub-topic.
   EXPECT_EQ(topics::SubjectOfCode(*topics::TopicCodeForKey(10))->Name, "Adjusting - End of Period");
-  EXPECT_EQ(topics::SubjectOfCode(*topics::TopicCodeForKey(223))->Name, "Controller's functions");
+  EXPECT_EQ(topics::SubjectOfCode(*topics::TopicCodeForKey(223))->Name, "Controller's Functions");
   EXPECT_EQ(topics::SubjectOfCode(topics::GlossaryCode), nullptr);
 }
 
@@ -142,17 +143,19 @@ TEST(TextSearch, FromTheMenuToTheSubjectAndBackToTheList) {
   // The subject opens at its first matching line, the heading, with the matches marked.
   EXPECT_EQ(s.RowText("subject", 2), "  SINKING FUND");
   uint8_t normal = s.Attr("subject", 1, 2);
-  EXPECT_EQ(s.Attr("subject", 3, 2), static_cast<uint8_t>(((normal & 7) << 4) | ((normal >> 4) & 7)));
+  // The first match is the current one, the others are marked as matches; row 25 counts them.
+  EXPECT_EQ(s.Attr("subject", 3, 2), topics::MarkedAttr(normal, topics::MarkLook::CurrentMatch));
+  EXPECT_EQ(s.Attr("subject", 11, 2), static_cast<uint8_t>(((normal & 7) << 4) | ((normal >> 4) & 7)));
   EXPECT_EQ(s.Attr("subject", 10, 2), normal);  // the blank between the words is not marked
-  // n goes on line by line through the lines holding one of the words, past the first page.
-  std::string top = topics::FoldCase(s.RowText("next", 2));
-  EXPECT_NE(top, "  sinking fund");
-  EXPECT_TRUE(top.find("fund") != std::string::npos || top.find("sinking") != std::string::npos) << top;
+  EXPECT_EQ(s.RowText("subject", 25).rfind("match 1 of ", 0), 0u) << s.RowText("subject", 25);
+  // n goes on match by match through the words.
+  EXPECT_EQ(s.RowText("next", 25).rfind("match 8 of ", 0), 0u) << s.RowText("next", 25);
   // One Esc from the subject: back to the list as it was.
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.Row("back to list", r), s.Row("list", r)) << r;
   // The glossary term opens in the glossary, at the term.
   EXPECT_EQ(s.RowText("term", 2).rfind("  Sinking fund - ", 0), 0u) << s.RowText("term", 2);
-  EXPECT_NE(s.RowText("term", 25).find("Push Esc Key"), std::string::npos);
+  EXPECT_EQ(s.RowText("term", 25).rfind("match ", 0), 0u) << s.RowText("term", 25);
+  EXPECT_EQ(s.Attr("term", 3, 2), topics::MarkedAttr(s.Attr("term", 1, 2), topics::MarkLook::CurrentMatch));
   // A find of one's own in the viewer: its first Esc clears it, the next goes back to the list.
   EXPECT_NE(s.RowText("own find", 2).find("retire"), std::string::npos);
   EXPECT_NE(s.RowText("own find cleared", 25).find("Push Esc Key"), std::string::npos);
