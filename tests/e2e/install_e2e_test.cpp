@@ -67,7 +67,7 @@ class Installed : public testing::Test {
     for (const char* topic : {"BRIXA01", "BRIXB01", "BRIXG01", "BRIXY01"})
       EXPECT_TRUE(fs::exists(prefix / "share" / "brixley" / topic)) << topic;
     EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixl"));
-    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1"));
+    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1.gz"));
     EXPECT_FALSE(fs::exists(prefix / "brixdesk"));
   }
 
