@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plain_output.h"
 #include "app/residency.h"
 #include "app/startup.h"
 #include "host/host_machine.h"
@@ -61,10 +62,15 @@ void EndForReal(int exitCode) {
   // A failure of the residency engine writes its message through DOS and ends: shown too.
   if (endKind == state::EndKind::WithMessage || exitCode != 0) {
     const std::string& message = screen::Transcript();
-    std::FILE* stream = exitCode == 0 ? stdout : stderr;
-    if (!message.empty() && std::fwrite(message.data(), 1, message.size(), stream) != message.size())
-      std::_Exit(1);
+    if (exitCode == 0) {
+      app::PrintOut(message);
+    } else if (!message.empty()) {
+      // Standard error is where a failure would be told: nothing is left to tell it with.
+      if (std::fwrite(message.data(), 1, message.size(), stderr) != message.size()) exitCode = 1;
+    }
   }
+  // Whatever was written to standard output reached it, or the end says it did not.
+  if (!app::CloseStandardOutput()) exitCode = 1;
   std::exit(exitCode);
 }
 

@@ -81,6 +81,8 @@ TEST_F(OnTerminal, AnUnknownOptionPrintsItsMessageOnTheNormalScreenAndEndsWithTw
   std::vector<std::string> lines = tmux.CaptureLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Try 'brixl --help'.");
   ExpectTerminalRestored(tmux);
 }
 
@@ -210,7 +212,8 @@ TEST_F(InstalledBrixl, WithoutATerminalTheMessageRoadsPrintAndTheReferenceRefuse
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(ReadFile(Work() / "err.txt"),
-            "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.\n");
+            "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.\n"
+            "Try 'brixl --help'.\n");
   EXPECT_EQ(ReadFile(Work() / "out.txt"), "");
 
   // The usage and the version need no terminal either, and go to standard output.
