@@ -13,7 +13,7 @@ namespace platform::inline system {
 // the host opens it for writing); it is then replaced by a new file written beside it (same mode)
 // and renamed into place, or, where no new file can be made in its directory, written over in
 // place and flushed. A link is written through, in place. False, and the file as it was, when
-// it is read-only or nothing could be written.
+// it is read-only or nothing could be written; errno then says why.
 bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view contents);
 
 // Makes the directory (and those above it, mode 0700 where made) and, on first use, copies the

@@ -97,7 +97,8 @@ TEST_F(OnTerminal, ADamagedSettingsFileGivesTheMessageOnStandardErrorAndEndsWith
             "   All files for Brixley need to be in the same\n"
             "   subdirectory (\\brixdesk).                             \n\n"
             "   Program has been aborted.  You may need to reload      \n"
-            "   Brixley                                                \n");
+            "   Brixley                                                \n"
+            "   " + (root_ / "brixdesk" / "brixopts.r").string() + ": 5 bytes, fewer than 7\n");
   ExpectTerminalRestored(tmux);
 }
 
