@@ -81,16 +81,24 @@ bool CheckScreen(std::string& refusal) {
               "on a terminal.";
     return false;
   }
-  if (!caps.CursorAddressing) {
-    const std::optional<std::string>& term = platform::TheEnvironment().Term;
-    refusal = "brixl: this terminal (" +
-              (term && !term->empty() ? "TERM=" + *term : std::string("TERM is not set")) +
-              ") cannot move the cursor, so the reference cannot be shown. Run brixl in a "
-              "terminal emulator, tmux or screen, with TERM naming its type (for example "
-              "xterm-256color).";
-    return false;
+  const std::optional<std::string>& term = platform::TheEnvironment().Term;
+  const std::string named = term && !term->empty() ? "TERM=" + *term : "TERM is not set";
+  const char* advice = ", so the reference cannot be shown. Run brixl in a terminal emulator, "
+                       "tmux or screen, with TERM naming its type (for example xterm-256color).";
+  switch (caps.Fit) {
+    case platform::TerminalFit::Usable:
+      return true;
+    case platform::TerminalFit::NoCursorAddressing:
+      refusal = "brixl: this terminal (" + named + ") cannot move the cursor" + advice;
+      return false;
+    case platform::TerminalFit::NoEntry:
+      refusal = "brixl: this terminal (" + named + ") has no terminfo entry here" + advice;
+      return false;
+    case platform::TerminalFit::NotAnsi:
+      refusal = "brixl: this terminal (" + named + ") does not take ANSI cursor addressing" + advice;
+      return false;
   }
-  return true;
+  return false;
 }
 
 std::string HostPathOf(const char* dosPath) {

@@ -160,17 +160,60 @@ TEST_F(OnTerminal, WithoutAUtf8LocaleTheBoxesAreTheTerminalsOwnLineCharacters) {
   for (char ch : bytes) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << "a byte beyond ASCII";
 }
 
-TEST_F(OnTerminal, ATerminalThatCannotMoveTheCursorIsRefusedClearly) {
-  for (std::string setting : {"TERM=dumb", "-u TERM"}) {
+// Every use of the screen (Standard operation, the install) is refused on a terminal it cannot
+// be drawn on, before anything is drawn; the printing commands work there.
+TEST_F(OnTerminal, ATerminalTheReferenceCannotBeDrawnOnIsRefusedClearly) {
+  struct Case {
+    const char* setting;
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"TERM=dumb", "/S", "brixl: this terminal (TERM=dumb) cannot move the cursor, "},
+      {"-u TERM", "/S", "brixl: this terminal (TERM is not set) cannot move the cursor, "},
+      {"TERM=vt52", "/S", "brixl: this terminal (TERM=vt52) does not take ANSI cursor addressing, "},
+      {"TERM=vt52", "", "brixl: this terminal (TERM=vt52) does not take ANSI cursor addressing, "},
+      {"TERM=no-such-terminal", "/S",
+       "brixl: this terminal (TERM=no-such-terminal) has no terminfo entry here, "},
+      {"TERM=no-such-terminal", "",
+       "brixl: this terminal (TERM=no-such-terminal) has no terminfo entry here, "},
+  };
+  for (const Case& c : cases) {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(Framed("env " + setting + " ../brixdesk/brixl /S 2>err.txt"), Work()));
-    ASSERT_EQ(tmux.WaitForExit(), 1) << setting;
+    ASSERT_TRUE(tmux.Start(Framed(std::string("env ") + c.setting + " ../brixdesk/brixl " +
+                                  c.arguments + " 2>err.txt"),
+                           Work()));
+    ASSERT_EQ(tmux.WaitForExit(), 1) << c.setting << " " << c.arguments << tmux.Capture();
     std::string err = ReadFile(Work() / "err.txt");
-    EXPECT_EQ(err.rfind("brixl: this terminal (", 0), 0u) << err;
-    EXPECT_NE(err.find("cannot move the cursor"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+    EXPECT_NE(err.find("so the reference cannot be shown."), std::string::npos) << err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;  // no full-screen escapes
     EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.Capture().find("Brixl is now installed"), std::string::npos);
   }
+  for (const char* setting : {"TERM=vt52", "TERM=no-such-terminal", "TERM=dumb"}) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(std::string("env ") + setting +
+                               " ../brixdesk/brixl --help > out.txt",
+                           Work()));
+    EXPECT_EQ(tmux.WaitForExit(), 0) << setting;
+    EXPECT_EQ(ReadFile(Work() / "out.txt").rfind("Usage: brixl", 0), 0u) << setting;
+  }
+}
+
+// The linux console's entry has no smcup and rmcup: the program draws on the normal screen and
+// clears it at the end, the cursor at the top, so that nothing of its frame or bar is left.
+TEST_F(OnTerminal, WithoutAnAlternateScreenTheScreenIsClearedAtTheEnd) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("echo written-before; TERM=linux ../brixdesk/brixl /S"), Work()));
+  ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  std::string screen = tmux.Capture();
+  EXPECT_EQ(screen.find("Help-F1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("written-before"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_x},#{cursor_y}"), "0,0");
+  ExpectTerminalRestored(tmux);
 }
 
 TEST_F(OnTerminal, ATerminalTooSmallShowsANoticeUntilItIsEnlarged) {
