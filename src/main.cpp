@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
   if (argc < 2) {
     // Installing: refused before anything is written when no resident copy could work here.
-    std::string refusal = platform::InstallRefusal(socketDirectory, socketError);
+    std::string refusal =
+        platform::InstallRefusal(socketDirectory, socketError, platform::DosRoot().string());
     if (!refusal.empty()) {
       std::fprintf(stderr, "brixl: %s\n", refusal.c_str());
       return 1;

@@ -67,15 +67,13 @@ bool WriteBesideAndRename(const fs::path& path, std::string_view contents, mode_
   return false;
 }
 
-bool MakeDirectories(const fs::path& directory, std::string& failed, int& error) {
+// The directory made (mode 0700) where it is missing; its parent must be there already.
+bool MakeDirectory(const fs::path& directory, int& error) {
   std::error_code ec;
   if (fs::is_directory(directory, ec)) return true;
-  if (directory.has_parent_path() && directory.parent_path() != directory &&
-      !MakeDirectories(directory.parent_path(), failed, error))
-    return false;
-  if (mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  if (mkdir(directory.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(directory, ec)))
+    return true;
   error = errno;
-  failed = directory.string();
   return false;
 }
 
@@ -107,15 +105,27 @@ bool ReplaceFileSafely(const fs::path& path, std::string_view contents) {
 }
 
 bool PrepareOwnDirectory(const fs::path& own, const fs::path& shared, std::string& error) {
-  std::string failed;
-  int code = 0;
-  if (!MakeDirectories(own, failed, code)) {
-    error = "brixl: cannot make " + failed + " for your settings: " + std::strerror(code) +
-            ". Make your home directory writable, or set XDG_CONFIG_HOME to a directory you "
-            "can write.";
+  // The configuration directory and own below it are made where missing, never what holds
+  // them (the home directory and above): a home that is not there is not made up.
+  const fs::path configuration = own.parent_path();
+  const fs::path holder = configuration.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(holder, ec)) {
+    error = "brixl: " + holder.string() + " is not a directory, so " + configuration.string() +
+            " cannot hold your settings. Set HOME to your home directory (or XDG_CONFIG_HOME to "
+            "a directory of your own) and start brixl again.";
     return false;
   }
-  std::error_code ec;
+  for (const fs::path& directory : {configuration, own}) {
+    int code = 0;
+    if (!MakeDirectory(directory, code)) {
+      error = "brixl: cannot make " + directory.string() + " for your settings: " +
+              std::strerror(code) +
+              ". Make your home directory writable, or set XDG_CONFIG_HOME to a directory you "
+              "can write.";
+      return false;
+    }
+  }
   for (const auto& entry : fs::directory_iterator(own, ec))
     if (strcasecmp(entry.path().filename().c_str(), SettingsFileName) == 0) return true;
   fs::path shipped = shared / SettingsFileName;

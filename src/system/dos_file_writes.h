@@ -16,8 +16,9 @@ namespace platform::inline system {
 // it is read-only or nothing could be written; errno then says why.
 bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view contents);
 
-// Makes the directory (and those above it, mode 0700 where made) and, on first use, copies the
-// shipped settings file brixopts.r into it from shared. False with a message a user can act on.
+// Makes the directory and the configuration directory that holds it (mode 0700 where made; the
+// directory above both, the home, must be there) and, on first use, copies the shipped settings
+// file brixopts.r into it from shared. False with a message a user can act on.
 bool PrepareOwnDirectory(const std::filesystem::path& own, const std::filesystem::path& shared,
                          std::string& error);
 

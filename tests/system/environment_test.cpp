@@ -115,6 +115,7 @@ TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
   fs::create_directories(dir_ / "run");
   testing_support::WriteFile(dir_ / "share" / "brixley" / "brixopts.r", "shipped");
   testing_support::WriteFile(dir_ / "share" / "brixley" / "BRIXB01", "topics");
+  fs::create_directories(dir_ / "home");
   platform::ProgramLayout layout =
       platform::FindProgramLayout(dir_ / "bin" / "brixl", With({{"HOME", (dir_ / "home").string()}}));
   ASSERT_EQ(layout.Kind, platform::LayoutKind::Installed);
