@@ -2,6 +2,7 @@
 // too small, signals, and the terminal as it was afterwards on every one of these ways out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,41 @@ TEST_F(OnTerminal, AnUnknownOptionPrintsItsMessageOnTheNormalScreenAndEndsWithTw
   EXPECT_EQ(lines[0], "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.");
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1], "Try 'brixl --help'.");
+  ExpectTerminalRestored(tmux);
+}
+
+// A settings file the user may not write, as a user who is not root (nobody, when the tests run
+// as root): used as usual; leaving the utility says on row 25 that it was not saved, and the
+// colours chosen stay in force for the run.
+TEST_F(OnTerminal, AReadOnlySettingsFileIsUsedAndASaveSaysItCannotBe) {
+  std::string as;
+  if (geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    for (const fs::path& path : {root_, root_ / "brixdesk", Work(), root_ / "brixdesk" / "brixopts.r",
+                                 root_ / "brixdesk" / "brixl", Work() / "brixopts.r"})
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    as = "setpriv --reuid 65534 --regid 65534 --clear-groups ";
+  }
+  fs::path settings = root_ / "brixdesk" / "brixopts.r";
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed(as + "../brixdesk/brixl /S"), Work()));
+  ASSERT_TRUE(tmux.WaitForText("Utilities-F5")) << tmux.Capture();
+  tmux.SendKeys({"F5"});
+  ASSERT_TRUE(tmux.WaitForText("Brixley Utility")) << tmux.Capture();
+  tmux.SendText("c");
+  ASSERT_TRUE(tmux.WaitForText("monochrome-#5")) << tmux.Capture();
+  tmux.SendText("36");  // black on light grey
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Utility  Selection  Menu")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Settings not saved, kept for this run: ")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("brixopts.r: Permission denied")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Utilities-F5")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  EXPECT_EQ(ReadFile(settings), ShippedSettings);
   ExpectTerminalRestored(tmux);
 }
 
