@@ -50,8 +50,8 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo -n)
   else
     echo "setup.sh: these packages are missing: ${missing[*]}" >&2
-    echo "setup.sh: install them as root with:" >&2
-    echo "  apt-get update && ${install[*]}" >&2
+    echo "setup.sh: install them as root (for example with sudo) with this command:" >&2
+    echo "  ${install[*]}" >&2
     exit 1
   fi
 fi
