@@ -70,11 +70,13 @@ void ShowNotSaved(const platform::FileFailure& failure) {
   constexpr size_t Width = platform::ScreenWidth - 1;
   const std::string lead = " Settings not saved, kept for this run: ";
   std::string tail = failure.Path + ": " + failure.Reason;
-  if (lead.size() + tail.size() > Width) tail = "..." + tail.substr(tail.size() - (Width - lead.size() - 3));
+  if (lead.size() + tail.size() > Width)
+    tail = "..." + tail.substr(tail.size() - (Width - lead.size() - 3));
   std::string text = lead + tail;
-  text.resize(platform::ScreenWidth, ' ');
+  text.resize(Width + 1, ' ');
   for (int column = 1; column <= platform::ScreenWidth; ++column)
-    screen::PutCell(column, platform::ScreenHeight, static_cast<uint8_t>(text[column - 1]), 0x70);
+    screen::PutCell(column, platform::ScreenHeight,
+                    static_cast<uint8_t>(text[static_cast<size_t>(column - 1)]), 0x70);
   screen::WaitAnyKey();
 }
 
