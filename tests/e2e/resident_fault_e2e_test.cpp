@@ -196,10 +196,24 @@ TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
     ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV1.$$$: a symbolic link is in the way")) << tmux.Capture();
+    // Refused before the install says it is done.
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
   }
   EXPECT_EQ(ReadFile(victim), "the user's own words\n");
   EXPECT_TRUE(fs::is_symlink(Swap1()));
+  // The same for the second swap file.
   fs::remove(Swap1());
+  fs::create_symlink(victim, Swap2());
+  {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+    EXPECT_EQ(tmux.WaitForExit(), 1);
+    EXPECT_TRUE(tmux.WaitForText("DEZUDAV2.$$$: a symbolic link is in the way")) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
+    EXPECT_FALSE(fs::exists(Swap1()));  // the first one's trial left nothing
+  }
+  EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+  fs::remove(Swap2());
   TmuxSession tmux;
   Install(tmux);
   fs::create_symlink(victim, Swap2());
