@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plain_output.h"
 #include "app/residency.h"
 #include "app/startup.h"
 #include "host/host_machine.h"
@@ -61,10 +62,15 @@ void EndForReal(int exitCode) {
   // A failure of the residency engine writes its message through DOS and ends: shown too.
   if (endKind == state::EndKind::WithMessage || exitCode != 0) {
     const std::string& message = screen::Transcript();
-    std::FILE* stream = exitCode == 0 ? stdout : stderr;
-    if (!message.empty() && std::fwrite(message.data(), 1, message.size(), stream) != message.size())
-      std::_Exit(1);
+    if (exitCode == 0) {
+      app::PrintOut(message);
+    } else if (!message.empty()) {
+      // Standard error is where a failure would be told: nothing is left to tell it with.
+      if (std::fwrite(message.data(), 1, message.size(), stderr) != message.size()) exitCode = 1;
+    }
   }
+  // Whatever was written to standard output reached it, or the end says it did not.
+  if (!app::CloseStandardOutput()) exitCode = 1;
   std::exit(exitCode);
 }
 
@@ -75,16 +81,24 @@ bool CheckScreen(std::string& refusal) {
               "on a terminal.";
     return false;
   }
-  if (!caps.CursorAddressing) {
-    const std::optional<std::string>& term = platform::TheEnvironment().Term;
-    refusal = "brixl: this terminal (" +
-              (term && !term->empty() ? "TERM=" + *term : std::string("TERM is not set")) +
-              ") cannot move the cursor, so the reference cannot be shown. Run brixl in a "
-              "terminal emulator, tmux or screen, with TERM naming its type (for example "
-              "xterm-256color).";
-    return false;
+  const std::optional<std::string>& term = platform::TheEnvironment().Term;
+  const std::string named = term && !term->empty() ? "TERM=" + *term : "TERM is not set";
+  const char* advice = ", so the reference cannot be shown. Run brixl in a terminal emulator, "
+                       "tmux or screen, with TERM naming its type (for example xterm-256color).";
+  switch (caps.Fit) {
+    case platform::TerminalFit::Usable:
+      return true;
+    case platform::TerminalFit::NoCursorAddressing:
+      refusal = "brixl: this terminal (" + named + ") cannot move the cursor" + advice;
+      return false;
+    case platform::TerminalFit::NoEntry:
+      refusal = "brixl: this terminal (" + named + ") has no terminfo entry here" + advice;
+      return false;
+    case platform::TerminalFit::NotAnsi:
+      refusal = "brixl: this terminal (" + named + ") does not take ANSI cursor addressing" + advice;
+      return false;
   }
-  return true;
+  return false;
 }
 
 std::string HostPathOf(const char* dosPath) {
@@ -132,7 +146,8 @@ int main(int argc, char** argv) {
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
   if (argc < 2) {
     // Installing: refused before anything is written when no resident copy could work here.
-    std::string refusal = platform::InstallRefusal(socketDirectory, socketError);
+    std::string refusal =
+        platform::InstallRefusal(socketDirectory, socketError, platform::DosRoot().string());
     if (!refusal.empty()) {
       std::fprintf(stderr, "brixl: %s\n", refusal.c_str());
       return 1;

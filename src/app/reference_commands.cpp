@@ -38,6 +38,12 @@ std::vector<std::string> SectionOrEnd(const std::string& code) {
   return section;
 }
 
+// A search of every text needs every section: each subject's and the glossary.
+void RequireEverySection() {
+  for (const topics::Subject& subject : topics::Subjects()) SectionOrEnd(subject.Code);
+  SectionOrEnd(topics::GlossaryCode);
+}
+
 bool IsGlossaryName(const std::string& text) { return topics::FoldName(text) == "glossary"; }
 
 }  // namespace
@@ -68,6 +74,7 @@ void RunShowCommand(const std::vector<std::string>& rest) {
 
 void RunSearchCommand(const std::vector<std::string>& rest) {
   std::string text = Operand(rest, "--search", "the words to search for");
+  RequireEverySection();
   std::vector<topics::SearchHit> hits = topics::SearchAll(topics::SearchWords(text));
   if (hits.empty()) {
     topics::LookupResult closest = topics::LookUpName(text, topics::SubjectNames());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/popup_routine.h"
+#include "machine/machine_calls.h"
 #include "resident/going_resident.h"
 #include "resident/popup_manager.h"
 #include "resident/resident_module.h"
@@ -29,6 +30,19 @@ resident::Engine* engine = nullptr;
 [[noreturn]] void EndWith(const std::string& message) {
   screen::WriteLine(message);
   state::EndProgram(1, state::EndKind::WithMessage);
+}
+
+// Where the swap store will be on disk, each swap file is made once and removed again, so that
+// what would stop the first save (a directory of someone else's, a link in the way) refuses the
+// install before it says it is done; the failed call's reason follows the message.
+void CheckSwapFiles(resident::Engine& e) {
+  if (resident::ExpandedMemoryManagerPresent(e)) return;
+  for (const char* file : {SwapFile1, SwapFile2}) {
+    platform::DosResult made = platform::DosCreate(e.M, file, 0);
+    if (!made.Ok) EndWith("Error attempting to swap memory - program aborting");
+    if (!platform::DosClose(e.M, made.Value).Ok || !platform::DosDelete(e.M, file).Ok)
+      EndWith("Error attempting to swap memory - program aborting");
+  }
 }
 
 }  // namespace
@@ -61,6 +75,7 @@ void InstallResident() {
             " cannot work here: no terminal reports Num Lock or Scroll Lock to a program. "
             "Choose another hot key with F5 (Utilities) in " + platform::ProgramCommand() +
             " /S, then install again.");
+  CheckSwapFiles(e);
   if (!resident::DefinePopupRoutine(e, state::Image().Derived.HotKeyWord, PopupRoutine))
     EndWith("Error defining popup procedure");
   resident::EnablePopupHotKey(e);

@@ -61,10 +61,11 @@ void StartUp(const std::vector<std::string>& arguments) {
   state::Image().StandardOperation = false;
   if (arguments.empty()) RunInstall();
   const CommandOption* option = FindOption(arguments[0]);
-  if (!option)
-    EndWithMessage(ExitUsage, arguments[0] +
-                                  " is an unknown option.  Use /S for Standard operation and /U "
-                                  "to Uunload.");
+  if (!option) {
+    screen::WriteLine(arguments[0] +
+                      " is an unknown option.  Use /S for Standard operation and /U to Uunload.");
+    EndWithMessage(ExitUsage, "Try 'brixl --help'.");
+  }
   option->Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   state::EndProgram(ExitFailed, state::EndKind::WithMessage);
 }

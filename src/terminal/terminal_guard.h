@@ -7,8 +7,13 @@
 namespace platform::inline terminal {
 
 // Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
-// the signal handlers, the exit hook and the terminate handler. false when a system call fails.
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle);
+// the signal handlers, the exit hook and the terminate handler. screenEnter and screenLeave are
+// the terminal's bytes for the alternate screen; where it has none (both empty) the screen is
+// cleared and the cursor homed when the program leaves it. false when a system call fails or
+// the bytes are too long.
+bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle,
+                          const char* screenEnter = "\x1b[?1049h",
+                          const char* screenLeave = "\x1b[?1049l");
 
 // Raw mode: every byte as typed, no echo, no signals from keys (Ctrl-C is a character), no
 // output processing. false when the terminal refuses.

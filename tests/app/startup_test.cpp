@@ -32,8 +32,8 @@ TEST(StartUp, UnknownOptionsAreWrittenBackAsTyped) {
     for (int row = 1; row <= 25 && screen.size() < written.size(); ++row) screen += s.Row("", row);
     EXPECT_EQ(screen.substr(0, written.size()), written);
     EXPECT_FALSE(state::Image().StandardOperation);
-    // The message is one line, however the screen wrapped it.
-    EXPECT_EQ(screen::Transcript(), written + "\n");
+    // The message is one line, however the screen wrapped it, and a line pointing to the help.
+    EXPECT_EQ(screen::Transcript(), written + "\nTry 'brixl --help'.\n");
   }
 }
 

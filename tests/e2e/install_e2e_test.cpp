@@ -67,7 +67,7 @@ class Installed : public testing::Test {
     for (const char* topic : {"BRIXA01", "BRIXB01", "BRIXG01", "BRIXY01"})
       EXPECT_TRUE(fs::exists(prefix / "share" / "brixley" / topic)) << topic;
     EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixl"));
-    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1"));
+    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1.gz"));
     EXPECT_FALSE(fs::exists(prefix / "brixdesk"));
   }
 
@@ -231,6 +231,21 @@ TEST_F(Installed, WithoutAHomeTheInstalledProgramSaysWhatIsMissing) {
   EXPECT_EQ(Shell("cd / && env -u HOME " + Quoted(Prefix() / "bin" / "brixl") +
                   " /U < /dev/null > /dev/null 2>&1"),
             1);
+
+  // A home that is not there is never made: the reference says so, the printing commands work.
+  fs::path missing = base_ / "nonexistent" / "x";
+  const std::string withMissingHome =
+      "env -u XDG_CONFIG_HOME HOME=" + Quoted(missing) + " " + Quoted(Prefix() / "bin" / "brixl");
+  for (const char* road : {" /S", ""}) {
+    TmuxSession again;
+    ASSERT_TRUE(again.Start(withMissingHome + road + " 2> " + Quoted(err), base_));
+    EXPECT_EQ(again.WaitForExit(), 1) << road;
+    EXPECT_EQ(ReadFile(err).rfind("brixl: " + missing.string() + " is not a directory", 0), 0u)
+        << ReadFile(err);
+    EXPECT_EQ(again.Capture().find("is now installed"), std::string::npos) << road;
+  }
+  EXPECT_EQ(Shell("cd / && " + withMissingHome + " --list < /dev/null > /dev/null"), 0);
+  EXPECT_FALSE(fs::exists(base_ / "nonexistent"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -154,9 +155,31 @@ TEST_F(Fault, AReadOnlySwapDirectoryRefusesTheInstallWithTheReason) {
   ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
   EXPECT_EQ(tmux.WaitForExit(), 1);
   std::string screen = tmux.Capture();
-  EXPECT_NE(screen.find("Error attempting to swap memory - program aborting\n" + root_.string()),
+  // Refused before anything says it is installed, with the directory and the reason.
+  EXPECT_NE(screen.find("brixl: cannot install: " + root_.string() + " (where the swap files go): "),
             std::string::npos)
       << screen;
+  EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
+  EXPECT_EQ(LeftBehind(), "");
+  ExpectTerminalRestored(tmux);
+}
+
+// A portable copy whose parent directory (where the swap files go) others may write to is
+// refused before the install says anything, as root too (the mode decides, not the access).
+TEST_F(Fault, ASwapDirectoryOthersMayWriteRefusesTheInstallBeforeItsMessages) {
+  ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+  EXPECT_EQ(tmux.WaitForExit(), 1);
+  chmod(root_.c_str(), 0700);
+  std::string screen = tmux.Capture();
+  screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());  // as one line
+  EXPECT_NE(screen.find("brixl: cannot install: " + root_.string() +
+                        " (where the swap files go) is not a directory of this user"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Error attempting to swap memory"), std::string::npos) << screen;
   EXPECT_EQ(LeftBehind(), "");
   ExpectTerminalRestored(tmux);
 }
@@ -173,10 +196,24 @@ TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
     ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV1.$$$: a symbolic link is in the way")) << tmux.Capture();
+    // Refused before the install says it is done.
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
   }
   EXPECT_EQ(ReadFile(victim), "the user's own words\n");
   EXPECT_TRUE(fs::is_symlink(Swap1()));
+  // The same for the second swap file.
   fs::remove(Swap1());
+  fs::create_symlink(victim, Swap2());
+  {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+    EXPECT_EQ(tmux.WaitForExit(), 1);
+    EXPECT_TRUE(tmux.WaitForText("DEZUDAV2.$$$: a symbolic link is in the way")) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
+    EXPECT_FALSE(fs::exists(Swap1()));  // the first one's trial left nothing
+  }
+  EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+  fs::remove(Swap2());
   TmuxSession tmux;
   Install(tmux);
   fs::create_symlink(victim, Swap2());

@@ -79,6 +79,35 @@ TEST(TerminalCaps, EachEnvironmentGivesItsAddressingColoursAndLines) {
   }
 }
 
+// Whether the reference can be drawn, and the bytes of the alternate screen, from the entry.
+TEST(TerminalCaps, TheEntryDecidesTheFitAndTheAlternateScreen) {
+  using platform::TerminalFit;
+  struct Case {
+    const char* term;
+    TerminalFit fit;
+    const char* enter;  // "" where the entry has no alternate screen
+    const char* leave;
+  } cases[] = {
+      {"xterm-256color", TerminalFit::Usable, "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t"},
+      {"tmux-256color", TerminalFit::Usable, "\x1b[?1049h", "\x1b[?1049l"},
+      {"linux", TerminalFit::Usable, "", ""},
+      {"vt100", TerminalFit::Usable, "", ""},
+      {"vt52", TerminalFit::NotAnsi, "", ""},
+      {"no-such-terminal", TerminalFit::NoEntry, nullptr, nullptr},
+      {"dumb", TerminalFit::NoCursorAddressing, nullptr, nullptr},
+      {"", TerminalFit::NoCursorAddressing, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    EXPECT_EQ(caps.Fit, c.fit) << c.term;
+    EXPECT_EQ(caps.CursorAddressing, c.fit == TerminalFit::Usable) << c.term;
+    if (c.enter) {
+      EXPECT_STREQ(caps.ScreenEnter, c.enter) << c.term;
+      EXPECT_STREQ(caps.ScreenLeave, c.leave) << c.term;
+    }
+  }
+}
+
 TEST(TerminalCaps, TerminfoTrueColourCountsExceptUnderGnuScreen) {
   struct Case {
     Env env;
