@@ -1,6 +1,6 @@
 // Terminfo is asked for what differs between the terminals in use: whether the cursor can be
 // placed (cup), the colour count (colors), 24-bit colour (Tc, RGB), the cursor's shape (the Ss
-// extension, DECSCUSR), the alternate character set (acsc, smacs, rmacs) and a scroll region
+// and Se extensions: DECSCUSR and the reset to the terminal's own shape), the alternate character set (acsc, smacs, rmacs) and a scroll region
 // with reverse index (csr, ri) for moving rows. Everything else the
 // renderer writes is the common xterm-compatible set (cursor addressing, SGR, ?25 and ?1049
 // modes), which every terminal with cursor addressing follows.
@@ -22,6 +22,15 @@ const char* StringCap(const char* name) {
 }
 
 bool FlagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// The cursor's shape is set only where the entry says how to set it (Ss) and how to give the
+// terminal its own shape back (Se); elsewhere it is never touched.
+void ReadCursorStyle(TerminalCaps& caps) {
+  const char* set = StringCap("Ss");
+  const char* reset = StringCap("Se");
+  caps.CursorStyle = set && reset && std::strlen(reset) < sizeof caps.CursorReset;
+  std::strcpy(caps.CursorReset, caps.CursorStyle ? reset : "");
+}
 
 // The alternate character set of the entry set up, when it has all three capabilities and each
 // fits (enacs, where the entry has it, is sent before the set is used).
@@ -58,6 +67,7 @@ ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
 TerminalCaps DetectTerminalCaps(const Environment& environment) {
   TerminalCaps caps;
   caps.CursorStyle = false;
+  caps.CursorReset[0] = '\0';
   bool unicode = LocaleIsUtf8(environment.CharacterLocale);
   caps.Lines = unicode ? LineDrawing::Unicode : LineDrawing::Ascii;
   int colours = -1;
@@ -73,7 +83,7 @@ TerminalCaps DetectTerminalCaps(const Environment& environment) {
     if (setupterm(term.c_str(), STDOUT_FILENO, &error) == OK) {
       caps.CursorAddressing = StringCap("cup") != nullptr;
       colours = tigetnum(const_cast<char*>("colors"));
-      caps.CursorStyle = StringCap("Ss") != nullptr;
+      ReadCursorStyle(caps);
       caps.ScrollRows = StringCap("csr") != nullptr && StringCap("ri") != nullptr;
       trueColour = FlagCap("Tc") || FlagCap("RGB") || tigetnum(const_cast<char*>("RGB")) > 0;
       if (!unicode && ReadAlternateSet(caps)) caps.Lines = LineDrawing::Alternate;

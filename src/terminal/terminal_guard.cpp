@@ -177,10 +177,11 @@ void Append(const char* text) {
 
 }  // namespace
 
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle) {
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset) {
   leaveLength = 0;
   Append("\x1b[0m");
-  if (restoreCursorStyle) Append("\x1b[0 q");
+  // The reset is short (a terminfo string the caps hold in 16 bytes): the leave bytes take it.
+  if (cursorReset && std::strlen(cursorReset) < 16) Append(cursorReset);
   Append("\x1b[?25h\x1b[?1049l");
 
   if (isTerminal && tcgetattr(STDIN_FILENO, &savedModes) == 0) {

@@ -7,8 +7,10 @@
 namespace platform::inline terminal {
 
 // Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
-// the signal handlers, the exit hook and the terminate handler. false when a system call fails.
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle);
+// the signal handlers, the exit hook and the terminate handler. cursorReset: the bytes that give
+// the terminal its own cursor shape back, sent on the way out ("" where the shape is never set).
+// false when a system call fails.
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset);
 
 // Raw mode: every byte as typed, no echo, no signals from keys (Ctrl-C is a character), no
 // output processing. false when the terminal refuses.
@@ -18,8 +20,8 @@ bool InRawMode();
 bool EnterAlternateScreen();
 bool OnAlternateScreen();
 
-// Back to the normal screen with default attributes and a visible cursor of the usual shape,
-// and the saved modes. Safe to call more than once.
+// Back to the normal screen with default attributes and a visible cursor of the terminal's own
+// shape, and the saved modes. Safe to call more than once.
 void RestoreTerminal();
 
 // Becomes readable when a signal for the console arrived; drain it with TakeSignalWakeups.
