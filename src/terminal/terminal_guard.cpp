@@ -178,11 +178,14 @@ void Append(const char* text) {
 }  // namespace
 
 bool InstallTerminalGuard(bool isTerminal, const char* cursorReset) {
+  constexpr char PlainPen[] = "\x1b[0m";
+  constexpr char ShownCursorNormalScreen[] = "\x1b[?25h\x1b[?1049l";
+  constexpr size_t ResetRoom = sizeof leaveBytes - (sizeof PlainPen - 1) -
+                               (sizeof ShownCursorNormalScreen - 1);
   leaveLength = 0;
-  Append("\x1b[0m");
-  // The reset is short (a terminfo string the caps hold in 16 bytes): the leave bytes take it.
-  if (cursorReset && std::strlen(cursorReset) < 16) Append(cursorReset);
-  Append("\x1b[?25h\x1b[?1049l");
+  Append(PlainPen);
+  if (cursorReset && std::strlen(cursorReset) <= ResetRoom) Append(cursorReset);
+  Append(ShownCursorNormalScreen);
 
   if (isTerminal && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
     rawModes = savedModes;
