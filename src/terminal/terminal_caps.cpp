@@ -1,10 +1,11 @@
 // Terminfo is asked for what differs between the terminals in use: whether the cursor can be
 // placed (cup) and in ANSI's form, the colour count (colors), 24-bit colour (Tc, RGB), the
-// cursor's shape (the Ss extension, DECSCUSR), the alternate screen (smcup, rmcup), the
-// alternate character set (acsc, smacs, rmacs) and a scroll region with reverse index (csr, ri)
-// for moving rows. Everything else the renderer writes is the common xterm-compatible set
-// (cursor addressing, SGR, ?25), which every terminal with ANSI cursor addressing follows; a
-// terminal without an entry, or whose cursor addressing is not ANSI's, is not drawn on.
+// cursor's shape (the Ss and Se extensions: DECSCUSR and the reset to the terminal's own shape),
+// the alternate screen (smcup, rmcup), the alternate character set (acsc, smacs, rmacs) and a
+// scroll region with reverse index (csr, ri) for moving rows. Everything else the renderer
+// writes is the common xterm-compatible set (cursor addressing, SGR, ?25), which every terminal
+// with ANSI cursor addressing follows; a terminal without an entry, or whose cursor addressing
+// is not ANSI's, is not drawn on.
 #include "terminal/terminal_caps.h"
 
 #include <curses.h>
@@ -25,6 +26,15 @@ const char* StringCap(const char* name) {
 }
 
 bool FlagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// The cursor's shape is set only where the entry says how to set it (Ss) and how to give the
+// terminal its own shape back (Se); elsewhere it is never touched.
+void ReadCursorStyle(TerminalCaps& caps) {
+  const char* set = StringCap("Ss");
+  const char* reset = StringCap("Se");
+  caps.CursorStyle = set && reset && std::strlen(reset) < sizeof caps.CursorReset;
+  std::strcpy(caps.CursorReset, caps.CursorStyle ? reset : "");
+}
 
 // The alternate character set of the entry set up, when it has all three capabilities and each
 // fits (enacs, where the entry has it, is sent before the set is used).
@@ -100,6 +110,7 @@ ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
 TerminalCaps DetectTerminalCaps(const Environment& environment) {
   TerminalCaps caps;
   caps.CursorStyle = false;
+  caps.CursorReset[0] = '\0';
   bool unicode = LocaleIsUtf8(environment.CharacterLocale);
   caps.Lines = unicode ? LineDrawing::Unicode : LineDrawing::Ascii;
   int colours = -1;
@@ -117,7 +128,7 @@ TerminalCaps DetectTerminalCaps(const Environment& environment) {
                  : AnsiCursorAddressing(cup) ? TerminalFit::Usable
                                              : TerminalFit::NotAnsi;
       colours = tigetnum(const_cast<char*>("colors"));
-      caps.CursorStyle = StringCap("Ss") != nullptr;
+      ReadCursorStyle(caps);
       caps.ScrollRows = StringCap("csr") != nullptr && StringCap("ri") != nullptr;
       trueColour = FlagCap("Tc") || FlagCap("RGB") || tigetnum(const_cast<char*>("RGB")) > 0;
       ReadAlternateScreen(caps);

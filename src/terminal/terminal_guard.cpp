@@ -180,15 +180,18 @@ bool Append(const char* text) {
 
 }  // namespace
 
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle, const char* screenEnter,
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset, const char* screenEnter,
                           const char* screenLeave) {
+  constexpr char PlainPen[] = "\x1b[0m";
+  constexpr char ShownCursor[] = "\x1b[?25h";
   enterLength = std::strlen(screenEnter);
   if (enterLength > sizeof enterBytes) return false;
   std::memcpy(enterBytes, screenEnter, enterLength);
   leaveLength = 0;
-  Append("\x1b[0m");
-  if (restoreCursorStyle) Append("\x1b[0 q");
-  Append("\x1b[?25h");
+  Append(PlainPen);
+  // A reset too long for the room is left out: the shape is then the one the program set.
+  if (cursorReset && std::strlen(cursorReset) <= sizeof leaveBytes / 2) Append(cursorReset);
+  Append(ShownCursor);
   // Without an alternate screen the reference's screen is cleared, the cursor left at the top.
   if (!Append(*screenLeave ? screenLeave : "\x1b[H\x1b[2J")) return false;
 

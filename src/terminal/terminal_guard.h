@@ -7,11 +7,12 @@
 namespace platform::inline terminal {
 
 // Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
-// the signal handlers, the exit hook and the terminate handler. screenEnter and screenLeave are
-// the terminal's bytes for the alternate screen; where it has none (both empty) the screen is
-// cleared and the cursor homed when the program leaves it. false when a system call fails or
-// the bytes are too long.
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle,
+// the signal handlers, the exit hook and the terminate handler. cursorReset: the bytes that give
+// the terminal its own cursor shape back, sent on the way out ("" where the shape is never set).
+// screenEnter and screenLeave are the terminal's bytes for the alternate screen; where it has
+// none (both empty) the screen is cleared and the cursor homed when the program leaves it.
+// false when a system call fails or the bytes are too long.
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset,
                           const char* screenEnter = "\x1b[?1049h",
                           const char* screenLeave = "\x1b[?1049l");
 
@@ -23,8 +24,8 @@ bool InRawMode();
 bool EnterAlternateScreen();
 bool OnAlternateScreen();
 
-// Back to the normal screen with default attributes and a visible cursor of the usual shape,
-// and the saved modes. Safe to call more than once.
+// Back to the normal screen with default attributes and a visible cursor of the terminal's own
+// shape, and the saved modes. Safe to call more than once.
 void RestoreTerminal();
 
 // Becomes readable when a signal for the console arrived; drain it with TakeSignalWakeups.

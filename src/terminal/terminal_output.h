@@ -38,7 +38,10 @@ enum class TerminalFit {
 
 struct TerminalCaps {
   ColourSupport Colours = ColourSupport::Ansi16;
-  bool CursorStyle = true;  // takes DECSCUSR (CSI Ps SP q) for the cursor's shape
+  // Takes DECSCUSR (CSI Ps SP q) for the cursor's shape and can give its own shape back: the
+  // shape is set only then, and CursorReset is what gives it back (terminfo Se).
+  bool CursorStyle = true;
+  char CursorReset[16] = "\x1b[2 q";
   LineDrawing Lines = LineDrawing::Unicode;
   bool CursorAddressing = true;  // can place the cursor (not a dumb terminal)
   TerminalFit Fit = TerminalFit::Usable;

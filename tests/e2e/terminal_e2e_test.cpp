@@ -196,6 +196,44 @@ TEST_F(OnTerminal, WithoutAUtf8LocaleTheBoxesAreTheTerminalsOwnLineCharacters) {
   for (char ch : bytes) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << "a byte beyond ASCII";
 }
 
+// The cursor's shape: set, and given back at the end with the entry's own reset (xterm's Se is
+// CSI 2 SP q, a steady block; CSI 0 SP q would leave xterm's cursor blinking), where terminfo
+// has both Ss and Se; never touched where it has neither (rxvt-unicode).
+TEST_F(OnTerminal, TheCursorShapeIsGivenBackWithTheEntrysResetOrNeverTouched) {
+  struct Case {
+    const char* term;
+    bool shaped;
+  } cases[] = {{"xterm-256color", true}, {"rxvt-unicode-256color", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    fs::remove(Work() / "screen.bytes");
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(
+        Framed(std::string("env TERM=") + c.term + " script -qfec '../brixdesk/brixl /S' screen.bytes"),
+        Work()));
+    ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+    tmux.SendKeys({"/"});  // the search's prompt shows the cursor
+    ASSERT_TRUE(tmux.WaitForText("Search all subjects for:")) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_EQ(tmux.WaitForExit(), 0);
+    std::string bytes = ReadFile(Work() / "screen.bytes");
+    size_t end = bytes.rfind("\x1b[?1049l");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[0 q"), std::string::npos);
+    if (c.shaped) {
+      EXPECT_NE(bytes.find("\x1b[3 q"), std::string::npos);  // the PC's underline cursor
+      size_t reset = bytes.rfind("\x1b[2 q");
+      ASSERT_NE(reset, std::string::npos);
+      EXPECT_LT(reset, end);
+      EXPECT_EQ(bytes.find(" q", reset + 4), std::string::npos);  // nothing set after it
+    } else {
+      EXPECT_EQ(bytes.find(" q"), std::string::npos);
+    }
+  }
+}
+
 // Every use of the screen (Standard operation, the install) is refused on a terminal it cannot
 // be drawn on, before anything is drawn; the printing commands work there.
 TEST_F(OnTerminal, ATerminalTheReferenceCannotBeDrawnOnIsRefusedClearly) {

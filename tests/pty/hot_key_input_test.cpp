@@ -23,6 +23,8 @@ namespace {
 using platform::Regs;
 
 const std::string AltHome = "\x1b[1;3H";
+// The same key as urxvt sends it: Alt as an Esc before Home's own sequence.
+const std::string UrxvtAltHome = "\x1b\x1b[7~";
 constexpr uint16_t AltHomeWord = platform::ShiftAlt << 8 | 0x47;
 
 // A host machine running the engine with Alt + Home as its hot key, a counter of the times 09h
@@ -108,11 +110,11 @@ const Around Arounds[] = {
 };
 
 // Every cut within one byte of the hot key's bytes, and every single and double cut anywhere.
-std::vector<uint64_t> CutsOf(const Around& a) {
-  size_t n = a.before.size() + AltHome.size() + a.after.size();
+std::vector<uint64_t> CutsOf(const Around& a, const std::string& hotKey) {
+  size_t n = a.before.size() + hotKey.size() + a.after.size();
   std::vector<uint64_t> cuts;
   size_t first = a.before.empty() ? 0 : a.before.size() - 1;  // bit of the cut before the key
-  size_t last = std::min(n - 2, a.before.size() + AltHome.size());
+  size_t last = std::min(n - 2, a.before.size() + hotKey.size());
   uint64_t window = 0;
   for (size_t bit = first; bit <= last; ++bit) window |= uint64_t{1} << bit;
   // Every subset of the window.
@@ -126,18 +128,20 @@ std::vector<uint64_t> CutsOf(const Around& a) {
 }
 
 TEST(HotKeyInput, SeenOnceHoweverTheReadsCutItAndTheRestPassesUnchanged) {
-  for (const Around& a : Arounds) {
-    const std::string whole = a.before + AltHome + a.after;
-    int failures = 0;
-    for (uint64_t cuts : CutsOf(a)) {
-      std::vector<std::string> pieces = Cut(whole, cuts);
-      Rig rig;
-      rig.Read(pieces);
-      bool ok = rig.HotKeys == 1 && rig.Requested() && rig.Shell == a.before + a.after;
-      EXPECT_TRUE(ok) << a.name << " " << Shown(pieces) << ": hot key " << rig.HotKeys
-                      << " times, requested " << rig.Requested() << ", shell got "
-                      << Shown({rig.Shell});
-      if (!ok && ++failures > 5) break;
+  for (const std::string& hotKey : {AltHome, UrxvtAltHome}) {
+    for (const Around& a : Arounds) {
+      const std::string whole = a.before + hotKey + a.after;
+      int failures = 0;
+      for (uint64_t cuts : CutsOf(a, hotKey)) {
+        std::vector<std::string> pieces = Cut(whole, cuts);
+        Rig rig;
+        rig.Read(pieces);
+        bool ok = rig.HotKeys == 1 && rig.Requested() && rig.Shell == a.before + a.after;
+        EXPECT_TRUE(ok) << Shown({hotKey}) << " " << a.name << " " << Shown(pieces)
+                        << ": hot key " << rig.HotKeys << " times, requested "
+                        << rig.Requested() << ", shell got " << Shown({rig.Shell});
+        if (!ok && ++failures > 5) break;
+      }
     }
   }
 }

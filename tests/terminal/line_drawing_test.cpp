@@ -129,6 +129,29 @@ TEST(TerminalCaps, TerminfoTrueColourCountsExceptUnderGnuScreen) {
         << c.env.Term << " " << c.colours;
 }
 
+// The cursor's shape is set only where the entry tells how to give the terminal its own shape
+// back (Se); the reset is the entry's, not a shape of the program's choosing.
+TEST(TerminalCaps, TheCursorShapeOnlyWhereTheEntryCanGiveItsOwnShapeBack) {
+  struct Case {
+    const char* term;
+    bool style;
+    const char* reset;
+  } cases[] = {
+      {"xterm", true, "\x1b[2 q"},
+      {"xterm-256color", true, "\x1b[2 q"},
+      {"tmux-256color", true, "\x1b[2 q"},
+      {"rxvt-unicode-256color", false, ""},  // neither Ss nor Se
+      {"screen-256color", false, ""},
+      {"linux", false, ""},
+      {"no-such-terminal", false, ""},
+  };
+  for (const Case& c : cases) {
+    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    EXPECT_EQ(caps.CursorStyle, c.style) << c.term;
+    EXPECT_STREQ(caps.CursorReset, c.reset) << c.term;
+  }
+}
+
 TEST(TerminalCaps, TheAlternateSetIsTheEntrysOwn) {
   platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({"xterm-256color", "C"}));
   ASSERT_EQ(caps.Lines, LineDrawing::Alternate);
