@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "pty/host_io.h"
+#include "pty/relay_io.h"
 
 namespace {
 
