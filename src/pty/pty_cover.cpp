@@ -38,14 +38,14 @@ void RepaintIfCovered(Host& h) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
   SettleBooks(h.Books);
-  ForgetPopupFrame();
+  h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
   ShellCursor cursor;
   bool visible = true;
   h.Mirror->Cursor(cursor.Row, cursor.Column, visible);
   if (h.Output.PendingWrap) cursor.CellUnder = h.Mirror->LastCellBytes(cursor.Row, cursor.Column);
-  WriteHostTerminal(h.Mirror->RepaintCellBytes() + ShellStateBytes(h.Output, cursor));
+  WriteHostTerminal(h, h.Mirror->RepaintCellBytes() + ShellStateBytes(h.Output, cursor));
   // The pop-up is over: what it needed goes back until the next one.
   h.ReleasePending = true;
 }
@@ -53,57 +53,57 @@ void RepaintIfCovered(Host& h) {
 bool PopupFits(Host& h) {
   FollowTerminalSize(h);
   if (h.Rows >= ScreenHeight && h.Columns >= ScreenWidth) return true;
-  MarkShellScreenCovered();
-  WriteHostTerminal(SmallTerminalNoticeBytes(h.Rows, h.Columns));
+  MarkShellScreenCovered(h);
+  WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
   h.NoticeUp = true;
   h.NoticeKeyed = false;
   long deadline = NowMs() + NoticeMs;
   for (long left = NoticeMs; left > 0 && !h.NoticeKeyed; left = deadline - NowMs()) {
     Step(h, Waiting::Popup, static_cast<int>(left));
-    if (TakeHostResize()) WriteHostTerminal(SmallTerminalNoticeBytes(h.Rows, h.Columns));
+    if (TakeHostResize(h)) WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
   }
   h.NoticeUp = false;
   RepaintIfCovered(h);
   return false;
 }
 
-void HostTerminalSize(int& rows, int& columns) {
-  rows = host ? host->Rows : ScreenHeight;
-  columns = host ? host->Columns : ScreenWidth;
+void HostTerminalSize(const Host& h, int& rows, int& columns) {
+  rows = h.Started ? h.Rows : ScreenHeight;
+  columns = h.Started ? h.Columns : ScreenWidth;
 }
 
-bool TakeHostResize() {
-  if (!host || !host->Resized) return false;
-  host->Resized = false;
+bool TakeHostResize(Host& h) {
+  if (!h.Started || !h.Resized) return false;
+  h.Resized = false;
   return true;
 }
 
-void WriteHostTerminal(const std::string& bytes) {
+void WriteHostTerminal(Host& h, const std::string& bytes) {
   if (bytes.empty()) return;
-  ShowWrittenCells();
-  if (!host) {
+  ShowWrittenCells(h);
+  if (!h.Started) {
     if (!WriteToTerminal(bytes.data(), bytes.size())) std::_Exit(1);
     return;
   }
-  QueueBytes(host->ToTerminal, bytes);
-  FlushTerminal(*host);
+  QueueBytes(h.ToTerminal, bytes);
+  FlushTerminal(h);
 }
 
-void MarkShellScreenCovered() {
-  if (!host || host->Covered) return;
-  SettleBooks(host->Books);
-  host->Covered = true;
+void MarkShellScreenCovered(Host& h) {
+  if (!h.Started || h.Covered) return;
+  SettleBooks(h.Books);
+  h.Covered = true;
   // A string the shell left open would swallow what the pop-up draws: it is ended, on the
   // terminal and in the mirror alike, and stays ended.
-  std::string close = CloseOpenString(host->Output);
-  if (!close.empty()) host->Mirror->Feed(close);
-  WriteHostTerminal(close + PopupStateBytes(host->Output));
+  std::string close = CloseOpenString(h.Output);
+  if (!close.empty()) h.Mirror->Feed(close);
+  WriteHostTerminal(h, close + PopupStateBytes(h.Output));
 }
 
-bool ShellSetCursorShape() {
-  if (!host) return false;
-  SettleBooks(host->Books);
-  return host->Output.CursorShapeSet;
+bool ShellSetCursorShape(Host& h) {
+  if (!h.Started) return false;
+  SettleBooks(h.Books);
+  return h.Output.CursorShapeSet;
 }
 
 }  // namespace platform::pty

@@ -11,9 +11,5 @@ void ReadTerminalSize(int& rows, int& columns);
 void FollowTerminalSize(Host& h);
 // The pop-up is over and the screen is not held: the shell's cells and state are repainted.
 void RepaintIfCovered(Host& h);
-// Asked before a pop-up is entered: on a terminal too small for it, the notice that says so
-// stands over the shell's screen until the next key or for two seconds, and the shell's screen
-// and state come back; nothing else happens.
-bool PopupFits(Host& h);
 
 }  // namespace platform::pty

@@ -20,26 +20,7 @@
 
 namespace platform::inline pty {
 
-Host* host = nullptr;
-
 namespace {
-
-// The host ends: the pop-up is taken off the shell's screen, what the shell wrote reaches the
-// terminal, the module record and swap files go, and the terminal is given back.
-void CleanUp(Host& h) {
-  SettleBooks(h.Books);
-  ShowWrittenCells();
-  h.Setup.Machine->ReleaseScreen();
-  RepaintIfCovered(h);
-  DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
-  if (h.Serving && h.Setup.Ending) h.Setup.Ending();
-  StopServing(h);
-  for (const std::string& file : h.Setup.SwapFiles) {
-    struct stat info {};
-    if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(file.c_str());
-  }
-  RestoreTerminal();
-}
 
 // SIGHUP, SIGTERM or SIGINT to the host: the shell is hung up as by a closed terminal, the
 // host cleans up and ends by the signal.
@@ -56,6 +37,27 @@ void WriteStaleList(Host& h) {
 
 }  // namespace
 
+void HostDeleter::operator()(Host* host) const { delete host; }
+
+std::unique_ptr<Host, HostDeleter> MakePtyHost() { return std::unique_ptr<Host, HostDeleter>(new Host); }
+
+// The host ends: the pop-up is taken off the shell's screen, what the shell wrote reaches the
+// terminal, the module record and swap files go, and the terminal is given back.
+void CleanUp(Host& h) {
+  SettleBooks(h.Books);
+  ShowWrittenCells(h);
+  h.Setup.Machine->ReleaseScreen();
+  RepaintIfCovered(h);
+  DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
+  if (h.Serving && h.Setup.Ending) h.Setup.Ending();
+  StopServing(h);
+  for (const std::string& file : h.Setup.SwapFiles) {
+    struct stat info {};
+    if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(file.c_str());
+  }
+  RestoreTerminal();
+}
+
 void StopServing(Host& h) {
   if (!h.Serving) return;
   h.Server.Close();
@@ -63,15 +65,11 @@ void StopServing(Host& h) {
   h.Serving = false;
 }
 
-[[noreturn]] void Finish(Host& h, int status) {
-  CleanUp(h);
-  std::exit(status);
-}
-
-[[noreturn]] void TerminalGone(Host& h) {
+void TerminalGone(Host& h) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   DropQueued(h.ToTerminal);
-  Finish(h, 1);
+  CleanUp(h);
+  std::exit(1);
 }
 
 void TakeSignals(Host& h) {
@@ -81,17 +79,15 @@ void TakeSignals(Host& h) {
   FollowTerminalSize(h);
 }
 
-void RunPtyHost(const PtyHostSetup& setup) {
-  static Host instance;
-  host = &instance;
-  Host& h = instance;
+int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   h.Setup = setup;
   h.Input = std::make_unique<TerminalInput>(setup.Term);
   h.TerminalFd = OpenTerminalWriter();
+  h.Started = true;
   ReadTerminalSize(h.Rows, h.Columns);
   h.Mirror = std::make_unique<ScreenMirror>(h.Rows, h.Columns);
   ResizeOutput(h.Output, h.Rows, h.Columns);
-  WriteHostTerminal(setup.Messages);
+  WriteHostTerminal(h, setup.Messages);
   std::string marked;
   TrackOutput(h.Output, setup.Messages, marked);
   h.Mirror->Feed(marked.empty() ? setup.Messages : marked);
@@ -100,8 +96,9 @@ void RunPtyHost(const PtyHostSetup& setup) {
     if (!h.Server.Listen(setup.SocketDirectory, error)) {
       // Another copy took the place meanwhile, or it cannot be used: a copy nobody can reach
       // is not left running.
-      WriteHostTerminal("brixl: " + error + "\r\n");
-      Finish(h, 1);
+      WriteHostTerminal(h, "brixl: " + error + "\r\n");
+      CleanUp(h);
+      return 1;
     }
     h.Serving = true;
     WriteStaleList(h);
@@ -118,20 +115,22 @@ void RunPtyHost(const PtyHostSetup& setup) {
   if (!EnterRawMode() || !DeferEndingSignals() ||
       !SpawnShell(setup.Shell, h.Rows, h.Columns, h.Pty, error)) {
     std::string line = "brixl: " + (error.empty() ? std::string("no terminal") : error) + "\r\n";
-    WriteHostTerminal(line);
-    Finish(h, 1);
+    WriteHostTerminal(h, line);
+    CleanUp(h);
+    return 1;
   }
   NoteLeftoverShell(h.Pty.Pid);
   // Started after the shell's fork, so that the child is forked from one thread.
-  StartBooks(h.Books, [](std::string_view output) { KeepShellOutput(*host, output); });
-  setup.Machine->Links.SendToShell = ToShell;
-  setup.Machine->Links.ScreenFitsPopup = [] { return PopupFits(*host); };
+  StartBooks(h.Books, [&h](std::string_view output) { KeepShellOutput(h, output); });
   for (;;) {
     setup.Machine->RaiseIdle();
     RepaintIfCovered(h);
     Step(h, Waiting::Shell);
+    if (h.ExitStatus >= 0) break;
     RepaintIfCovered(h);
   }
+  CleanUp(h);
+  return h.ExitStatus;
 }
 
 }  // namespace platform::pty

@@ -27,7 +27,15 @@ constexpr size_t ReadBytes = 65536;
 constexpr int QuietMs = 100;  // no event for this long after a burst: memory goes back
 constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays this long at most
 
+// The cells written through the video BIOS and not shown yet.
+struct WrittenCells {
+  Cell Cells[ScreenHeight][ScreenWidth];
+  bool Written[ScreenHeight][ScreenWidth] = {};
+  bool Any = false;
+};
+
 struct Host {
+  bool Started = false;  // RunPtyHost has begun: the terminal is written through the queue
   PtyHostSetup Setup;
   PtyShell Pty;
   std::unique_ptr<ScreenMirror> Mirror;
@@ -56,16 +64,18 @@ struct Host {
   // The notice of a terminal too small for a pop-up is up; a key has ended it.
   bool NoticeUp = false;
   bool NoticeKeyed = false;
+  // The pop-up's last frame is on the terminal (else the next is drawn whole), and the cells of
+  // the video BIOS waiting to be shown.
+  bool PopupFrameShown = false;
+  WrittenCells Written;
+  int ExitStatus = -1;  // the shell has ended with it
 };
 
-// The one host of the process, set as RunPtyHost starts.
-extern Host* host;
-
-// The host's end (pty_host.cpp): the module record and swap files removed, the terminal given
-// back, the process ended with the status.
+// The host's end (pty_host.cpp): the pop-up taken off the shell's screen, what the shell wrote
+// sent to the terminal, the module record and swap files removed, the terminal given back.
 void StopServing(Host& h);
-[[noreturn]] void Finish(Host& h, int status);
-// The terminal cannot be written any longer: the shell is hung up and the host ends.
+void CleanUp(Host& h);
+// The terminal cannot be written any longer: the shell is hung up and the process ends.
 [[noreturn]] void TerminalGone(Host& h);
 // The self-pipe of the signals woke the wait: an ending signal ends the host, a resize is followed.
 void TakeSignals(Host& h);

@@ -54,13 +54,14 @@ void ReadTerminal(Host& h) {
                           ? std::string_view::npos
                           : SignalCharacterAt(h.Pty.MasterFd, input);
       // The keys of one read go to the shell in one write, not one write each.
+      ShellSink toShell = [&h](std::string_view keys) { SendToShell(h, keys); };
       h.Routing = true;
       if (signal != std::string_view::npos) {
-        RouteTerminalInput(*h.Input, *h.Setup.Machine, input.substr(0, signal), ToShell);
+        RouteTerminalInput(*h.Input, *h.Setup.Machine, input.substr(0, signal), toShell);
         InterruptShellInput(h);
         input.remove_prefix(signal);
       }
-      RouteTerminalInput(*h.Input, *h.Setup.Machine, input, ToShell);
+      RouteTerminalInput(*h.Input, *h.Setup.Machine, input, toShell);
       h.Routing = false;
       if (!h.ShellFull) FlushShell(h);
       if (h.Input->Tokens.Holding()) h.HoldingSince = NowMs();
@@ -78,7 +79,7 @@ void TakeShellOutput(Host& h, std::string_view output) {
   if (!h.ShellSpoke || h.OutputSinceRelease + output.size() >= BurstBytes) h.ReleasePending = true;
   h.ShellSpoke = true;
   h.OutputSinceRelease += output.size();
-  ShowWrittenCells();
+  ShowWrittenCells(h);
   if (WriteBehindQueue(h.ToTerminal, h.TerminalFd, output) == Flush::Gone) TerminalGone(h);
   HandOn(h.Books, output);
 }
@@ -90,7 +91,7 @@ void ReadShell(Host& h) {
   static char bytes[ReadBytes];
   long n = ReadFromShell(h.Pty, bytes, sizeof bytes);
   if (n > 0) TakeShellOutput(h, std::string_view(bytes, static_cast<size_t>(n)));
-  if (n == 0) Finish(h, ReapShell(h.Pty));
+  if (n == 0) h.ExitStatus = ReapShell(h.Pty);
 }
 
 // One request of the module socket. While a pop-up runs the shell's screen stays covered.
@@ -113,8 +114,7 @@ int Earliest(int timeout, long left) {
 }  // namespace
 
 // Bytes for the shell, written at once unless the shell's side is known to be full.
-void ToShell(std::string_view bytes) {
-  Host& h = *host;
+void SendToShell(Host& h, std::string_view bytes) {
   if (h.Pty.MasterFd < 0 || h.ShellHungUp) return;
   QueueBytes(h.ToShell, bytes);
   if (!h.ShellFull && !h.Routing) FlushShell(h);
@@ -132,7 +132,7 @@ void KeepShellOutput(Host& h, std::string_view output) {
 }
 
 void Step(Host& h, Waiting waiting, int limitMs) {
-  ShowWrittenCells();
+  ShowWrittenCells(h);
   bool popup = waiting != Waiting::Shell;
   HostMachine& m = *h.Setup.Machine;
   long now = NowMs();
@@ -189,10 +189,12 @@ void Step(Host& h, Waiting waiting, int limitMs) {
       else h.ShellHungUp = true;  // not read now: its end is read once the terminal takes more
     }
   }
+  if (h.ExitStatus >= 0) return;  // the shell has ended: the host ends after this wait
   // A held Esc acts when its wait is over, however busy the other sources are.
   if (h.Input->Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs) {
     SettleBooks(h.Books);
-    RouteHeldInput(*h.Input, *h.Setup.Machine, ToShell);
+    RouteHeldInput(*h.Input, *h.Setup.Machine,
+                   [&h](std::string_view bytes) { SendToShell(h, bytes); });
   }
   // The socket is served in every wait, a pop-up's too, so that no client waits on the user.
   bool socketEvent = false;
@@ -208,17 +210,17 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   }
 }
 
-void WaitForHostEvent() {
-  if (host) Step(*host, Waiting::Popup);
+void WaitForHostEvent(Host& h) {
+  if (h.Started) Step(h, Waiting::Popup);
 }
 
-void PauseHost(int milliseconds) {
+void PauseHost(Host& h, int milliseconds) {
   long deadline = NowMs() + milliseconds;
   for (;;) {
     long left = deadline - NowMs();
     if (left <= 0) return;
-    if (host) {
-      Step(*host, Waiting::Pause, static_cast<int>(left));
+    if (h.Started) {
+      Step(h, Waiting::Pause, static_cast<int>(left));
     } else if (poll(nullptr, 0, static_cast<int>(left)) < 0 && errno != EINTR) {
       return;
     }

@@ -16,8 +16,6 @@ enum class Waiting {
 
 // Waits for the next event, at most limitMs (-1: no limit), and handles it.
 void Step(Host& h, Waiting waiting, int limitMs = -1);
-// Bytes for the shell, written at once unless the shell's side is known to be full.
-void ToShell(std::string_view bytes);
 // What is queued for the terminal goes out as far as it takes it now.
 void FlushTerminal(Host& h);
 // What the record of the shell's modes and the mirror make of output already on its way.
