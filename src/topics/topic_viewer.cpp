@@ -41,6 +41,7 @@ struct Viewer {
   std::vector<ViewerLink> Links;
   int Selected = -1;  // the link selected, -1 for none
   TypeAhead Typed;
+  bool Ended = false;  // the pop-up ended while a topic was read (a topic file missing)
   // The glossaries opened by F2 over each other, and the topic the first was opened over.
   long GlossariesOpen = 0;
   std::string UnderGlossary;
@@ -66,8 +67,9 @@ void DrawPage(Viewer& viewer, bool footer) {
   if (viewer.Selected >= 0) MarkLink(viewer.Links[viewer.Selected]);
 }
 
-// Reads the topic in the mode its code gives and writes its first page and footer.
-void OpenTopic(Viewer& viewer, const std::string& code) {
+// Reads the topic in the mode its code gives and writes its first page and footer; false (and
+// the viewer ended) when the pop-up ended instead.
+bool OpenTopic(Viewer& viewer, const std::string& code) {
   ViewerMode() = code == GlossaryCode ? 'G' : 'M';
   viewer.Code = code;
   viewer.Find = ViewerFind{};
@@ -77,14 +79,18 @@ void OpenTopic(Viewer& viewer, const std::string& code) {
   frame::DrawViewerBar();
   screen::HideCursor();
   screen::ClearWindow();
-  ReadTopic(code);
+  if (!ReadTopic(code)) {
+    viewer.Ended = true;
+    return false;
+  }
   WriteFooter();
   viewer.Links = SectionLinks();
+  return true;
 }
 
 // Opens the topic with the line on top that stood there when it was left.
 void OpenPlace(Viewer& viewer, const Place& place) {
-  OpenTopic(viewer, place.Code);
+  if (!OpenTopic(viewer, place.Code)) return;
   state::TopicBuffer& b = Buffer();
   int top = std::clamp(place.TopLine, b.SectionFirst, std::max(b.SectionFirst, b.SectionLast));
   if (top == b.TopLine) return;
@@ -281,12 +287,12 @@ void ActOnScan(Viewer& viewer, uint8_t scan, uint8_t shift) {
 
 }  // namespace
 
-void ShowTopic(const std::string& code) { ShowTopicAt(code, TopicStart{}); }
+bool ShowTopic(const std::string& code) { return ShowTopicAt(code, TopicStart{}); }
 
-void ShowTopicAt(const std::string& code, const TopicStart& start) {
+bool ShowTopicAt(const std::string& code, const TopicStart& start) {
   ForgetPlaces();
   Viewer viewer;
-  OpenTopic(viewer, code);
+  if (!OpenTopic(viewer, code)) return false;
   if (!start.Texts.empty() || start.SectionLine > 0) {
     state::TopicBuffer& b = Buffer();
     int line = std::clamp(b.SectionFirst + start.SectionLine, b.SectionFirst, std::max(b.SectionFirst, b.SectionLast));
@@ -316,17 +322,21 @@ void ShowTopicAt(const std::string& code, const TopicStart& start) {
       }
       if (viewer.GlossariesOpen == 0) break;
       CloseGlossary(viewer);
-      continue;
-    }
-    if (ch != 0)
+    } else if (ch != 0) {
       ActOnCharacter(viewer, ch);
-    else
+    } else {
       ActOnScan(viewer, screen::ReadKeyChar(), shift);
+    }
+    if (viewer.Ended) {
+      ForgetPlaces();
+      return false;
+    }
   }
   ForgetPlaces();
   frame::DrawMainScreen();
   screen::ShowCursor();
   screen::ClearWindow();
+  return true;
 }
 
 }  // namespace topics

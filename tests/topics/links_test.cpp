@@ -72,7 +72,7 @@ struct Links : Session {
     WriteDataFile("BRIXG01", topic_tools::PackTopic({"SS01", "GLOSSARY", "Aterm - a term", "SS02"}));
   }
   testing_support::RunResult Show(const std::string& code = "B010102") {
-    return Run([&] { topics::ShowTopic(code); });
+    return Run([&] { EXPECT_TRUE(topics::ShowTopic(code)); });
   }
   Links& ShiftTab() {
     Press(scan::ShiftTab, screen::shift::LeftShift);
