@@ -26,7 +26,8 @@ struct Engine {
 struct Ranked {
   SearchHit Hit;
   bool ExactName;
-  int NameConcepts;
+  double NameConcepts;  // the concepts of the query in the names, a phrase's part in part
+  int NameWords;        // the query's words as typed in the names
   double Weight;
 };
 
@@ -36,15 +37,26 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
-int ConceptsInNames(const BuiltQuery& built, const std::set<std::string>& matched) {
-  int count = 0;
+double ConceptsInNames(const BuiltQuery& built, const std::set<std::string>& matched) {
+  double count = 0;
   for (const QueryConcept& c : built.Concepts) {
-    bool in = false;
+    double best = 0;
     for (const auto& form : c.Forms) {
-      bool all = !form.empty();
-      for (const std::string& t : form) all = all && matched.count(NameTermPrefix + t);
-      in = in || all;
+      size_t in = 0;
+      for (const std::string& t : form) in += matched.count(NameTermPrefix + t);
+      if (!form.empty()) best = std::max(best, static_cast<double>(in) / static_cast<double>(form.size()));
     }
+    count += best;
+  }
+  return count;
+}
+
+int WordsInNames(const std::string& asked, const IndexedDocument& d) {
+  int count = 0;
+  for (const SearchWord& w : WordsOfText(asked)) {
+    bool in = false;
+    for (const std::string& name : d.Names)
+      for (const SearchWord& n : WordsOfText(name)) in = in || n.Text == w.Text;
     count += in;
   }
   return count;
@@ -126,7 +138,7 @@ void RunSearch(void* engine, const SearchRequest& request, SearchResult& result)
       IndexedDocument d;
       if (!DecodeDocument(it.get_document().get_data(), d)) continue;
       std::set<std::string> matched(enquire.get_matching_terms_begin(it), enquire.get_matching_terms_end(it));
-      Ranked r{SearchHit{}, false, ConceptsInNames(built, matched), it.get_weight()};
+      Ranked r{SearchHit{}, false, ConceptsInNames(built, matched), WordsInNames(asked, d), it.get_weight()};
       for (const std::string& n : d.Names) r.ExactName = r.ExactName || (d.Kind != HitKind::Term && Folded(n) == asked);
       r.Hit.Kind = d.Kind;
       r.Hit.Code = d.Code;
@@ -140,6 +152,7 @@ void RunSearch(void* engine, const SearchRequest& request, SearchResult& result)
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
       if (a.ExactName != b.ExactName) return a.ExactName;
       if (a.NameConcepts != b.NameConcepts) return a.NameConcepts > b.NameConcepts;
+      if (a.NameWords != b.NameWords) return a.NameWords > b.NameWords;
       bool aTerm = a.Hit.Kind == HitKind::Term, bTerm = b.Hit.Kind == HitKind::Term;
       if (aTerm != bTerm) return bTerm;
       return a.Weight > b.Weight;
