@@ -26,7 +26,9 @@ struct Engine {
 struct Ranked {
   SearchHit Hit;
   bool ExactName;
-  double NameConcepts;  // the concepts of the query in the names, a phrase's part in part
+  double NameConcepts;  // the concepts of the query in the names, a phrase's part in part; a
+                        // glossary term's count half, as the subjects explain what terms define
+  double Coverage;      // how much of its best name the query covers
   int NameWords;        // the query's words as typed in the names
   double Weight;
 };
@@ -49,6 +51,29 @@ double ConceptsInNames(const BuiltQuery& built, const std::set<std::string>& mat
     count += best;
   }
   return count;
+}
+
+std::set<std::string> TermsOfQuery(const BuiltQuery& built) {
+  std::set<std::string> terms;
+  for (const QueryConcept& c : built.Concepts)
+    for (const auto& form : c.Forms) terms.insert(form.begin(), form.end());
+  return terms;
+}
+
+// The share of a name's words (stop words aside) that the query's terms hold, for its best name:
+// "Sales Tax" is all of it for "sales tax", "Sales Tax - Purchase" two thirds.
+double NameCoverage(const std::set<std::string>& queryTerms, const IndexedDocument& d) {
+  double best = 0;
+  for (const std::string& name : d.Names) {
+    size_t words = 0, held = 0;
+    for (const SearchWord& w : WordsOfText(name)) {
+      if (IsStopWord(w.Text)) continue;
+      ++words;
+      held += queryTerms.count(TermOfWord(w.Text));
+    }
+    if (words) best = std::max(best, static_cast<double>(held) / static_cast<double>(words));
+  }
+  return best;
 }
 
 int WordsInNames(const std::string& asked, const IndexedDocument& d) {
@@ -133,28 +158,32 @@ void RunSearch(void* engine, const SearchRequest& request, SearchResult& result)
       found = enquire.get_mset(0, Candidates);
     }
     std::string asked = Folded(built.Corrected.empty() ? request.Text : built.Corrected);
+    std::set<std::string> queryTerms = TermsOfQuery(built);
     std::vector<Ranked> ranked;
     for (auto it = found.begin(); it != found.end(); ++it) {
       IndexedDocument d;
       if (!DecodeDocument(it.get_document().get_data(), d)) continue;
       std::set<std::string> matched(enquire.get_matching_terms_begin(it), enquire.get_matching_terms_end(it));
-      Ranked r{SearchHit{}, false, ConceptsInNames(built, matched), WordsInNames(asked, d), it.get_weight()};
+      double inNames = ConceptsInNames(built, matched);
+      Ranked r{SearchHit{}, false, d.Kind == HitKind::Term ? inNames / 2 : inNames, NameCoverage(queryTerms, d),
+               WordsInNames(asked, d), it.get_weight()};
       for (const std::string& n : d.Names) r.ExactName = r.ExactName || (d.Kind != HitKind::Term && Folded(n) == asked);
       r.Hit.Kind = d.Kind;
       r.Hit.Code = d.Code;
       r.Hit.Name = d.Name;
       r.Hit.Area = d.Area;
       r.Hit.Tool = d.Tool;
-      r.Hit.InName = r.NameConcepts > 0;
+      r.Hit.InName = inNames > 0;
       FillLines(db, *it, d, matched, r.Hit);
       ranked.push_back(std::move(r));
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
       if (a.ExactName != b.ExactName) return a.ExactName;
       if (a.NameConcepts != b.NameConcepts) return a.NameConcepts > b.NameConcepts;
-      if (a.NameWords != b.NameWords) return a.NameWords > b.NameWords;
       bool aTerm = a.Hit.Kind == HitKind::Term, bTerm = b.Hit.Kind == HitKind::Term;
       if (aTerm != bTerm) return bTerm;
+      if (a.Coverage != b.Coverage) return a.Coverage > b.Coverage;
+      if (a.NameWords != b.NameWords) return a.NameWords > b.NameWords;
       return a.Weight > b.Weight;
     });
     for (size_t i = 0; i < ranked.size() && i < request.Max; ++i) result.Hits.push_back(std::move(ranked[i].Hit));

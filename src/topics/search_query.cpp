@@ -13,7 +13,7 @@ namespace {
 constexpr size_t MinPrefixLetters = 4;   // a shorter last word matches whole words only
 constexpr size_t MaxPrefixWords = 40;
 constexpr size_t MinSplitLetters = 6;    // "breakeven" is also looked for as "break even"
-constexpr size_t MinSplitPart = 3;
+constexpr size_t MinSplitPart = 4;
 constexpr size_t MaxSynonymWords = 4;
 constexpr unsigned SpellingDistance = 2;
 constexpr double NameWeight = 4.0;
@@ -27,10 +27,11 @@ Xapian::Query FormQuery(const Terms& terms, const std::string& prefix) {
   return Xapian::Query(Xapian::Query::OP_PHRASE, parts.begin(), parts.end(), static_cast<unsigned>(parts.size()));
 }
 
-bool Holds(const Xapian::Database& db, const Terms& form) {
-  for (const std::string& t : form)
-    if (db.get_termfreq(t) == 0) return false;
-  return true;
+// A word of the reference's texts, as its spelling list holds them.
+bool IsReferenceWord(const Xapian::Database& db, const std::string& word) {
+  Xapian::TermIterator it = db.spellings_begin();
+  it.skip_to(word);
+  return it != db.spellings_end() && *it == word;
 }
 
 // A concept found by any of its forms, in the body or in the names.
@@ -60,6 +61,14 @@ void AddSynonyms(const Xapian::Database& db, const std::string& key, std::vector
   }
 }
 
+// Some word of the reference's texts begins with the text and is longer.
+bool WordBegins(const Xapian::Database& db, const std::string& text) {
+  Xapian::TermIterator it = db.spellings_begin();
+  it.skip_to(text);
+  if (it != db.spellings_end() && *it == text) ++it;
+  return it != db.spellings_end() && (*it).compare(0, text.size(), text) == 0;
+}
+
 // The words of the reference that begin with the text, as terms.
 void AddPrefixForms(const Xapian::Database& db, const std::string& word, std::vector<Terms>& forms) {
   Xapian::TermIterator it = db.spellings_begin();
@@ -76,8 +85,12 @@ void AddPrefixForms(const Xapian::Database& db, const std::string& word, std::ve
 // "breakeven" as two words the reference holds side by side.
 void AddSplitForms(const Xapian::Database& db, const std::string& word, std::vector<Terms>& forms) {
   for (size_t at = MinSplitPart; at + MinSplitPart <= word.size(); ++at) {
-    Terms form{TermOfWord(word.substr(0, at)), TermOfWord(word.substr(at))};
-    if (Holds(db, form)) forms.push_back(form);
+    std::string first = word.substr(0, at), second = word.substr(at);
+    if (!IsReferenceWord(db, first) || !IsReferenceWord(db, second)) continue;
+    Terms form{TermOfWord(first), TermOfWord(second)};
+    Xapian::Enquire enquire(db);
+    enquire.set_query(FormQuery(form, ""));
+    if (!enquire.get_mset(0, 1).empty()) forms.push_back(form);
   }
 }
 
@@ -90,7 +103,7 @@ std::vector<Terms> WordForms(const Xapian::Database& db, const std::string& word
   if (word != term) AddSynonyms(db, word, forms);
   bool alphabetic = IsAlphabetic(word);
   if (alphabetic && last && word.size() >= MinPrefixLetters) AddPrefixForms(db, word, forms);
-  if (alphabetic && word.size() >= MinSplitLetters) AddSplitForms(db, word, forms);
+  if (alphabetic && word.size() >= MinSplitLetters && db.get_termfreq(term) == 0) AddSplitForms(db, word, forms);
   return forms;
 }
 
@@ -160,10 +173,14 @@ struct Builder {
         return i + 2;
       }
     }
-    if (forms.empty() && IsAlphabetic(w.Text) && w.Text.size() >= MinPrefixLetters) {
+    // A word that no text writes, and no beginning of one: the closest word that a text writes,
+    // beside what its stem finds.
+    bool beginning = IsLast(i) && WordBegins(Db, w.Text);
+    if (IsAlphabetic(w.Text) && w.Text.size() >= MinPrefixLetters && !IsReferenceWord(Db, w.Text) && !beginning) {
       std::string suggestion = Db.get_spelling_suggestion(w.Text, SpellingDistance);
       if (!suggestion.empty()) {
-        forms = WordForms(Db, suggestion, false);
+        for (Terms& form : WordForms(Db, suggestion, false))
+          if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
         Replace(w, suggestion);
       }
     }
