@@ -67,15 +67,19 @@ void AddDocument(Xapian::WritableDatabase& db, IndexedDocument d, const std::vec
   db.add_document(doc);
 }
 
+// The phrase stands in a text or a name.
 bool Occurs(Xapian::Database& db, const std::string& phrase) {
-  std::vector<std::string> terms;
-  for (const SearchWord& w : topics::WordsOfText(phrase)) terms.push_back(topics::TermOfWord(w.Text));
-  if (terms.empty()) return false;
-  Xapian::Query query = terms.size() == 1 ? Xapian::Query(terms[0])
-                                          : Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end());
-  Xapian::Enquire enquire(db);
-  enquire.set_query(query);
-  return !enquire.get_mset(0, 1).empty();
+  for (const std::string prefix : {"", topics::NameTermPrefix}) {
+    std::vector<std::string> terms;
+    for (const SearchWord& w : topics::WordsOfText(phrase)) terms.push_back(prefix + topics::TermOfWord(w.Text));
+    if (terms.empty()) return false;
+    Xapian::Query query = terms.size() == 1 ? Xapian::Query(terms[0])
+                                            : Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end());
+    Xapian::Enquire enquire(db);
+    enquire.set_query(query);
+    if (!enquire.get_mset(0, 1).empty()) return true;
+  }
+  return false;
 }
 
 bool AddTexts(Xapian::WritableDatabase& db, TopicLinesSource topicLines, std::vector<Problem>& problems) {

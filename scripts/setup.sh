@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, where they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libncurses-dev tmux dtach less man-db
+          libvterm-dev libxapian-dev libncurses-dev tmux dtach less man-db
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
