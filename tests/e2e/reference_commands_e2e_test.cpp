@@ -2,6 +2,8 @@
 // with no terminal (standard input from /dev/null, output into a pipe), refusals on standard
 // error with the closest names, and the exit statuses.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,7 +108,7 @@ TEST_F(Commands, NothingMatchesExitsOneWithTheClosestNames) {
     const char* Offered;
   } cases[] = {
       {{"--show", "trail balance"}, "brixl: no subject is named \"trail balance\"; the closest names:\n", "  Trial Balance\n"},
-      {{"--show", "introduction"}, "brixl: \"introduction\" names more than one subject:\n", "  Inventory Introduction\n"},
+      {{"--show", "introduction"}, "brixl: \"introduction\" names more than one subject:\n", "  Inventory Introduction (Inv)\n"},
       {{"--glossary", "sinkng fund"}, "brixl: the glossary has no term \"sinkng fund\"; the closest terms:\n", "  Sinking fund\n"},
       {{"--search", "xyzzyplugh"}, "brixl: no subject or glossary term holds \"xyzzyplugh\"", ""},
   };
@@ -127,10 +129,30 @@ TEST_F(Commands, AMissingTopicFileIsAFailureThatSaysWhich) {
   Output o = Brixl({"--show", "sinking fund"});
   EXPECT_EQ(o.Status, 1);
   EXPECT_NE(o.Err.find("BRIXL01"), std::string::npos) << o.Err;
-  // The search goes on without the file.
+  // The search reads its own index, which holds the texts: the subject is still found.
   Output search = Brixl({"--search", "sinking", "fund"});
   EXPECT_EQ(search.Status, 0);
-  EXPECT_EQ(search.Out.find("\nSinking fund\n"), std::string::npos);
+  EXPECT_EQ(search.Out.rfind("Sinking fund\n", 0), 0u) << search.Out;
+}
+
+TEST_F(Commands, IndexNamesOpenTheirSubjectsAndAMisspellingIsSearchedCorrected) {
+  // Each of these is an index name of one subject and a menu name of another.
+  for (const char* name : {"Sales Tax", "Trade Discount", "Transportation Costs", "Retained Earnings"}) {
+    Output o = Brixl({"--show", name});
+    EXPECT_EQ(o.Status, 0) << name << ": " << o.Err;
+    std::string heading = name;
+    for (char& ch : heading) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(Lines(o.Out).empty() ? "" : Lines(o.Out)[0], heading) << name;
+  }
+  Output corrected = Brixl({"--search", "deprecation"});
+  EXPECT_EQ(corrected.Status, 0);
+  ASSERT_GE(Lines(corrected.Out).size(), 2u);
+  EXPECT_EQ(Lines(corrected.Out)[0], "Showing depreciation, for deprecation");
+  EXPECT_EQ(Lines(corrected.Out)[1], "Depreciation");
+  // The closest names of a subject not found come from the search: a misspelled word corrected.
+  Output closest = Brixl({"--show", "deprecaton methods"});
+  EXPECT_EQ(closest.Status, 1);
+  EXPECT_NE(closest.Err.find("\n  Depreciation\n"), std::string::npos) << closest.Err;
 }
 
 TEST_F(Commands, InvestPrintsTheReportOrNamesTheRefusedOption) {
