@@ -12,6 +12,7 @@
 #include "topics/key_table.h"
 #include "topics/subject_catalog.h"
 #include "search_shipped.h"
+#include "support/files.h"
 #include "topics/search_words.h"
 #include "topics/viewer_find.h"
 #include "screen/keyboard.h"
@@ -113,6 +114,36 @@ TEST(TextSearch, NamesFirstThenByHitsEveryHitHoldingAllWords) {
   for (const auto& h : Search("sinking xyzzyplugh")) EXPECT_FALSE(h.Lines.empty() && !h.InName) << h.Name;
   EXPECT_TRUE(Search("xyzzyplugh qwzzkq").empty());
   EXPECT_TRUE(Search("").empty());
+}
+
+namespace {
+
+bool Mapped(const std::string& name) {
+  std::string maps = testing_support::ReadFile("/proc/self/maps");
+  return maps.find(name) != std::string::npos;
+}
+
+}  // namespace
+
+// The full-text library is the search module's: the program maps none of it until a search,
+// and the module is unmapped once the search is let go. (The library itself, once loaded, stays:
+// it defines a unique symbol, which makes the dynamic loader keep it; its code pages are given
+// back at rest like the program's own.)
+TEST(TextSearch, TheModuleIsMappedOnlyWhileTheSearchIsLoaded) {
+  // In a process of its own (the test program started again), where nothing searched before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Shipped s;
+        bool before = !Mapped("libxapian") && !Mapped("brixsrch.so");
+        bool found = !Search("depreciation").empty();
+        bool loaded = Mapped("libxapian") && Mapped("brixsrch.so");
+        topics::FreeSearchEngine();
+        bool after = !Mapped("brixsrch.so");
+        std::fprintf(stderr, "before %d found %d loaded %d after %d\n", before, found, loaded, after);
+        std::exit(before && found && loaded && after ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "before 1 found 1 loaded 1 after 1");
 }
 
 TEST(TextSearch, TheFirstMatchingLineOpensTheSubjectThere) {
