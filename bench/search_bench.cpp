@@ -1,6 +1,7 @@
-// Searching every text: the first search of a run (the search module loaded and the index file
-// opened), and a search of one, two and three words, an abbreviation, a misspelling and a phrase
-// on the open index.
+// Searching every text: the search helper started (its library loaded and the index opened, as
+// the topic menu does while the words are typed), the first search of a run with the start
+// included (as --search does), and a search of one, two and three words, an abbreviation, a
+// misspelling and a phrase with the helper running. Wall-clock time: the work is the helper's.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,16 @@
 
 namespace {
 
+void BM_StartHelper(benchmark::State& state) {
+  testing_support::ShippedSearch s;
+  for (auto _ : state) {
+    topics::FreeSearchEngine();
+    topics::PrepareSearch();
+  }
+  topics::FreeSearchEngine();
+}
+BENCHMARK(BM_StartHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_FirstSearch(benchmark::State& state) {
   testing_support::ShippedSearch s;
   for (auto _ : state) {
@@ -20,7 +31,7 @@ void BM_FirstSearch(benchmark::State& state) {
   }
   topics::FreeSearchEngine();
 }
-BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Search(benchmark::State& state, const char* words) {
   testing_support::ShippedSearch s;
@@ -34,13 +45,13 @@ void BM_Search(benchmark::State& state, const char* words) {
   state.counters["hits"] = static_cast<double>(found);
   topics::FreeSearchEngine();
 }
-BENCHMARK_CAPTURE(BM_Search, one_word, "depreciation")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, two_words, "deferred tax")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, three_words, "sinking fund bonds")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, abbreviation, "A/R")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, misspelling, "deprecation")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, phrase, "\"bank statement\"")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, no_match, "xyzzyplugh")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, one_word, "depreciation")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, two_words, "deferred tax")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, three_words, "sinking fund bonds")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, abbreviation, "A/R")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, misspelling, "deprecation")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, phrase, "\"bank statement\"")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, no_match, "xyzzyplugh")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,70 +3,67 @@
 #include <system_error>
 
 #include "system/dos_files.h"
-#include "system/loadable_module.h"
+#include "system/helper_process.h"
 #include "system/program_layout.h"
-#include "topics/search_module.h"
+#include "topics/search_wire.h"
 #include "topics/topic_text.h"
 
 namespace topics {
 
 namespace {
 
-struct LoadedEngine {
-  void* Module = nullptr;
-  const SearchModule* Api = nullptr;
-  void* Engine = nullptr;
-};
+constexpr const char* HelperFile = "brixsrch";
+constexpr const char* IndexFile = "BRIXSRCH";
+constexpr int StartDeadlineMs = 5000;   // the helper's library loaded and the index opened
+constexpr int SearchDeadlineMs = 5000;
 
-LoadedEngine& TheEngine() {
-  static LoadedEngine engine;
-  return engine;
+platform::HelperProcess& TheHelper() {
+  static platform::HelperProcess helper;
+  return helper;
 }
 
-std::filesystem::path& ModulePathSet() {
+std::filesystem::path& HelperPathSet() {
   static std::filesystem::path path;
   return path;
 }
 
-std::filesystem::path ModulePath() {
-  if (!ModulePathSet().empty()) return ModulePathSet();
+std::filesystem::path HelperPath() {
+  if (!HelperPathSet().empty()) return HelperPathSet();
   std::filesystem::path program = platform::ExecutablePath();
-  std::filesystem::path beside = program.parent_path() / SearchModuleFile;
+  std::filesystem::path beside = program.parent_path() / HelperFile;
   std::error_code ec;
   if (std::filesystem::exists(beside, ec)) return beside;
-  return program.parent_path().parent_path() / "lib" / "brixley" / SearchModuleFile;
+  return program.parent_path().parent_path() / "lib" / "brixley" / HelperFile;
 }
 
-// Loads the module and opens the index; false and why when either fails.
-bool Load(std::string& why) {
-  LoadedEngine& loaded = TheEngine();
-  if (loaded.Engine) return true;
-  auto index = platform::ResolveDosPath(TopicDosPath(SearchIndexFile));
+// A frame from the helper within the deadline.
+bool ReadFrame(int deadlineMs, std::string& body) {
+  std::string head;
+  if (!platform::ReadFromHelper(TheHelper(), FrameHeadSize, deadlineMs, head)) return false;
+  long length = FrameLength(head);
+  return length >= 0 && platform::ReadFromHelper(TheHelper(), static_cast<size_t>(length), deadlineMs, body);
+}
+
+// Starts the helper on the index; its first frame is empty when the index is open, else why not.
+bool Start(std::string& why) {
+  if (TheHelper().Pid > 0) return true;
+  auto index = platform::ResolveDosPath(TopicDosPath(IndexFile));
   if (!index) {
-    why = "the search index " + std::string(SearchIndexFile) + " is missing";
+    why = "the search index " + std::string(IndexFile) + " is missing";
     return false;
   }
-  std::filesystem::path path = ModulePath();
-  std::string error;
-  void* module = platform::OpenLoadableModule(path, error);
-  if (!module) {
-    why = "the search module cannot be loaded: " + error;
+  if (!platform::StartHelper(HelperPath(), {index->string()}, TheHelper(), why)) return false;
+  std::string hello;
+  if (!ReadFrame(StartDeadlineMs, hello)) {
+    why = "the search helper " + HelperPath().string() + " did not start";
+    FreeSearchEngine();
     return false;
   }
-  void* entry = platform::FindModuleEntry(module, SearchModuleEntry, error);
-  const SearchModule* api = entry ? reinterpret_cast<SearchModuleEntryFunction>(entry)() : nullptr;
-  if (!api || api->Version != SearchModuleVersion) {
-    why = "the search module " + path.string() + " is not this program's";
-    platform::CloseLoadableModule(module);
+  if (!hello.empty()) {
+    why = "the search index cannot be read: " + hello;
+    FreeSearchEngine();
     return false;
   }
-  void* engine = api->Open(index->c_str(), &error);
-  if (!engine) {
-    why = "the search index cannot be read: " + error;
-    platform::CloseLoadableModule(module);
-    return false;
-  }
-  loaded = LoadedEngine{module, api, engine};
   return true;
 }
 
@@ -75,22 +72,26 @@ bool Load(std::string& why) {
 SearchResult Search(std::string_view text, SearchScope scope, size_t max) {
   SearchResult result;
   if (text.find_first_not_of(" \t") == std::string_view::npos) return result;
-  if (!Load(result.Problem)) return result;
-  const LoadedEngine& loaded = TheEngine();
-  loaded.Api->Search(loaded.Engine, SearchRequest{std::string(text), scope, max}, result);
+  if (!Start(result.Problem)) return result;
+  std::string body;
+  if (!platform::WriteToHelper(TheHelper(), Frame(EncodeRequest({std::string(text), scope, max}))) ||
+      !ReadFrame(SearchDeadlineMs, body) || !DecodeResult(body, result)) {
+    FreeSearchEngine();
+    result = SearchResult{};
+    result.Problem = "the search helper stopped answering";
+  }
   return result;
 }
 
-bool SearchEngineLoaded() { return TheEngine().Engine != nullptr; }
-
-void FreeSearchEngine() {
-  LoadedEngine& loaded = TheEngine();
-  if (!loaded.Engine) return;
-  loaded.Api->Close(loaded.Engine);
-  platform::CloseLoadableModule(loaded.Module);
-  loaded = LoadedEngine{};
+void PrepareSearch() {
+  std::string why;
+  Start(why);
 }
 
-void SetSearchModulePath(const std::filesystem::path& path) { ModulePathSet() = path; }
+bool SearchEngineLoaded() { return TheHelper().Pid > 0; }
+
+void FreeSearchEngine() { platform::EndHelper(TheHelper()); }
+
+void SetSearchHelperPath(const std::filesystem::path& path) { HelperPathSet() = path; }
 
 }  // namespace topics

@@ -1,7 +1,7 @@
 // The one search of every text: the subjects, the glossary's terms and the tools, found through
 // the full-text index built with the reference (the file BRIXSRCH of the topic files' directory)
-// by the search module, which is loaded at the first search and let go by FreeSearchEngine, so
-// that the program carries none of it while the reference is closed.
+// by the search helper, a program of its own started at the first search and ended by
+// FreeSearchEngine, so that the program itself never carries the full-text library.
 #pragma once
 
 #include <filesystem>
@@ -48,12 +48,15 @@ struct SearchResult {
 SearchResult Search(std::string_view text, SearchScope scope = SearchScope::Everything,
                     size_t max = 400);
 
-// The module is loaded and the index open (after a search, until FreeSearchEngine).
+// Starts the helper ahead of a search (while the user types it); a failure is the search's to say.
+void PrepareSearch();
+
+// The helper runs with the index open (after a search, until FreeSearchEngine).
 bool SearchEngineLoaded();
 void FreeSearchEngine();
 
-// Where the search module is: beside the program (the portable layout), else in
+// Where the search helper is: beside the program (the portable layout), else in
 // <prefix>/lib/brixley/ (the installed one). A path set here comes first (tests).
-void SetSearchModulePath(const std::filesystem::path& path);
+void SetSearchHelperPath(const std::filesystem::path& path);
 
 }  // namespace topics

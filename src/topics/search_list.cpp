@@ -124,6 +124,8 @@ void Note(const std::string& text) {
 
 void RunTextSearch() {
   std::string text;
+  // The helper starts while the words are typed, so that the first search does not wait for it.
+  PrepareSearch();
   if (!PromptOnBar("Search all subjects for: ", text)) return;
   if (text.find_first_not_of(' ') == std::string::npos) return;
   SearchResult result = Search(text);

@@ -69,10 +69,10 @@ class Installed : public testing::Test {
     EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixl"));
     EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1"));
     EXPECT_FALSE(fs::exists(prefix / "brixdesk"));
-    // The search index with the data, its module where the program looks for it, nothing else.
+    // The search index with the data, its helper where the program looks for it.
     EXPECT_TRUE(fs::exists(prefix / "share" / "brixley" / "BRIXSRCH"));
-    EXPECT_TRUE(fs::exists(prefix / "lib" / "brixley" / "brixsrch.so"));
-    EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixsrch.so"));
+    EXPECT_TRUE(fs::exists(prefix / "lib" / "brixley" / "brixsrch"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixsrch"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "BRIXSRCH.build"));
   }
 
@@ -148,7 +148,7 @@ TEST_F(Installed, TheDebianPackageUnpacksToTheHierarchyAndRunsFromIt) {
   ExpectSearchWorks(root / "usr");
   ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Package > " + Quoted(base_ / "field")), 0);
   EXPECT_EQ(ReadFile(base_ / "field"), "brixley\n");
-  // The search module's library is a dependency of the package.
+  // The search helper's library is a dependency of the package.
   ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Depends > " + Quoted(base_ / "depends")), 0);
   EXPECT_NE(ReadFile(base_ / "depends").find("libxapian"), std::string::npos) << ReadFile(base_ / "depends");
 

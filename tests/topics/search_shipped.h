@@ -20,7 +20,7 @@ struct ShippedSearch : Session {
       if (entry.path().filename().string().rfind("BRIX", 0) == 0 && entry.is_regular_file())
         std::filesystem::copy_file(entry.path(), DataDir / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
-    topics::SetSearchModulePath(std::filesystem::path(BRIXDESK_DIR) / "brixsrch.so");
+    topics::SetSearchHelperPath(std::filesystem::path(BRIXDESK_DIR) / "brixsrch");
     topics::FreeSearchEngine();
   }
   ~ShippedSearch() { topics::FreeSearchEngine(); }

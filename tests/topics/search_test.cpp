@@ -125,25 +125,23 @@ bool Mapped(const std::string& name) {
 
 }  // namespace
 
-// The full-text library is the search module's: the program maps none of it until a search,
-// and the module is unmapped once the search is let go. (The library itself, once loaded, stays:
-// it defines a unique symbol, which makes the dynamic loader keep it; its code pages are given
-// back at rest like the program's own.)
-TEST(TextSearch, TheModuleIsMappedOnlyWhileTheSearchIsLoaded) {
-  // In a process of its own (the test program started again), where nothing searched before.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        Shipped s;
-        bool before = !Mapped("libxapian") && !Mapped("brixsrch.so");
-        bool found = !Search("depreciation").empty();
-        bool loaded = Mapped("libxapian") && Mapped("brixsrch.so");
-        topics::FreeSearchEngine();
-        bool after = !Mapped("brixsrch.so");
-        std::fprintf(stderr, "before %d found %d loaded %d after %d\n", before, found, loaded, after);
-        std::exit(before && found && loaded && after ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "before 1 found 1 loaded 1 after 1");
+// The full-text library is the search helper's: the program never maps it, and the helper runs
+// from the first search until the search is let go.
+TEST(TextSearch, TheHelperRunsOnlyWhileTheSearchIsLoadedAndTheProgramNeverMapsTheLibrary) {
+  Shipped s;
+  EXPECT_FALSE(topics::SearchEngineLoaded());
+  EXPECT_FALSE(Search("depreciation").empty());
+  EXPECT_TRUE(topics::SearchEngineLoaded());
+  EXPECT_FALSE(Mapped("libxapian"));
+  topics::FreeSearchEngine();
+  EXPECT_FALSE(topics::SearchEngineLoaded());
+  EXPECT_FALSE(Mapped("libxapian"));
+  // A helper that cannot be started is said so, and nothing is found.
+  topics::SetSearchHelperPath(s.DataDir / "no-such-helper");
+  topics::SearchResult missing = topics::Search("depreciation");
+  EXPECT_TRUE(missing.Hits.empty());
+  EXPECT_NE(missing.Problem.find("no-such-helper"), std::string::npos) << missing.Problem;
+  EXPECT_FALSE(topics::SearchEngineLoaded());
 }
 
 TEST(TextSearch, TheFirstMatchingLineOpensTheSubjectThere) {

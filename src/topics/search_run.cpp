@@ -1,9 +1,4 @@
-// The search module: the engine on the index file, loaded by the program at its first search.
-// Hits are ranked by how much of the query their names hold (a subject named exactly as asked
-// first), then subjects and tools before glossary terms, then by BM25 on body and names.
-#include "topics/search_module.h"
-
-#include <xapian.h>
+#include "topics/search_run.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,10 +13,6 @@ namespace topics {
 namespace {
 
 constexpr Xapian::doccount Candidates = 600;
-
-struct Engine {
-  Xapian::Database Db;
-};
 
 struct Ranked {
   SearchHit Hit;
@@ -128,25 +119,15 @@ void FillLines(const Xapian::Database& db, Xapian::docid id, const IndexedDocume
   }
 }
 
-void* Open(const char* indexPath, std::string* why) {
-  try {
-    return new Engine{Xapian::Database(indexPath)};
-  } catch (const Xapian::Error& e) {
-    *why = e.get_msg();
-    return nullptr;
-  }
-}
-
-void Close(void* engine) { delete static_cast<Engine*>(engine); }
-
 Xapian::Query InScope(const Xapian::Query& query, SearchScope scope) {
   if (scope == SearchScope::Everything) return query;
   HitKind kind = scope == SearchScope::Terms ? HitKind::Term : HitKind::Subject;
   return Xapian::Query(Xapian::Query::OP_FILTER, query, Xapian::Query(KindTerm(kind)));
 }
 
-void RunSearch(void* engine, const SearchRequest& request, SearchResult& result) {
-  const Xapian::Database& db = static_cast<Engine*>(engine)->Db;
+}  // namespace
+
+void RunSearch(const Xapian::Database& db, const SearchRequest& request, SearchResult& result) {
   try {
     BuiltQuery built = BuildQuery(db, request.Text);
     if (built.Concepts.empty()) return;
@@ -196,12 +177,4 @@ void RunSearch(void* engine, const SearchRequest& request, SearchResult& result)
   }
 }
 
-constexpr SearchModule TheModule{SearchModuleVersion, Open, Close, RunSearch};
-
-}  // namespace
-
 }  // namespace topics
-
-extern "C" __attribute__((visibility("default"))) const topics::SearchModule* BrixleySearchModule() {
-  return &topics::TheModule;
-}
