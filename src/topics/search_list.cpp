@@ -138,7 +138,7 @@ void RunTextSearch() {
     Note("Nothing holds \"" + text.substr(0, 40) + "\".  Press a key.");
     return;
   }
-  int choice = 1;
+  int choice = 1, firstShown = 1;
   for (;;) {
     DrawListScreen();
     screen::SetPickSearchMode(1);
@@ -147,7 +147,8 @@ void RunTextSearch() {
                                                                    : std::string();
     };
     if (!screen::PickFromList(item, static_cast<int>(hits.size()), ListLeft, ListTop, ListRight,
-                              ListBottom, true, screen::IndexListColors, ListTitle(text, result), choice)) {
+                              ListBottom, true, screen::IndexListColors, ListTitle(text, result), choice,
+                              firstShown)) {
       screen::WriteLine("Unable to execute pickwindow");
       return;
     }

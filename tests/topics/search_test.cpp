@@ -212,3 +212,64 @@ TEST(TextSearch, SlashAsksForWordsFromAnyLevelOfTheMenu) {
   EXPECT_EQ(s.RowText("prompt", 25), "Search all subjects for:");
   EXPECT_NE(s.RowText("back", 25).find("Glossary-F2"), std::string::npos);
 }
+
+TEST(TextSearch, ACorrectedWordIsSaidAToolOpensAndTheListKeepsItsPlace) {
+  Shipped s;
+  // A misspelling: the list says what it shows, for what was typed.
+  s.Char('/').Type("deprecation").Enter().Check("corrected").Esc();
+  // A tool is a result under its own name; Enter opens it, Esc comes back to the list.
+  s.Char('/').Type("tape calculator").Enter().Check("tools").Enter().Check("calculator").Char('q').Check("back");
+  s.Esc();
+  // Further down a long list, a subject read and left: the list is where it was.
+  s.Char('/').Type("depreciation").Enter();
+  for (int i = 0; i < 30; ++i) s.Press(screen::scan::Down);
+  s.Check("moved").Enter().Check("read").Esc().Check("returned").Esc().Esc();
+  auto result = s.Run(app::RunMainLoop);
+  EXPECT_TRUE(result.Returned);
+  EXPECT_NE(s.RowText("corrected", 2).find("Showing depreciation, for deprecation: "), std::string::npos)
+      << s.RowText("corrected", 2);
+  EXPECT_NE(s.RowText("corrected", 3).find(" Depreciation  "), std::string::npos) << s.RowText("corrected", 3);
+  EXPECT_NE(s.RowText("tools", 3).find(" Tape calculator (tool)"), std::string::npos) << s.RowText("tools", 3);
+  bool same = true;
+  for (int r = 1; r <= 25; ++r) same = same && s.Row("calculator", r) == s.Row("tools", r);
+  EXPECT_FALSE(same);  // the calculator was on the screen
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.Row("back", r), s.Row("tools", r)) << r;
+  EXPECT_NE(s.RowText("read", 25), s.RowText("moved", 25));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.Row("returned", r), s.Row("moved", r)) << r;
+}
+
+TEST(TextSearch, ShortWordsAreWholeWordsStemsPhrasesAndJoinedWordsAlike) {
+  Shipped s;
+  // "AR" is a word of its own or what it stands for, never two letters inside another word.
+  for (const auto& hit : Search("AR")) {
+    bool whole = false;
+    for (const auto& line : hit.Lines)
+      for (const auto& w : topics::WordsOfText(line.Text))
+        whole = whole || w.Text == "ar" || w.Text == "receivable" || w.Text == "receivables" ||
+                w.Text == "accounts" || w.Text == "account";
+    EXPECT_TRUE(whole || hit.InName) << hit.Name;
+  }
+  // A plural finds what the singular finds.
+  auto names = [](const std::vector<topics::SearchHit>& hits) {
+    std::set<std::string> out;
+    for (const auto& h : hits) out.insert(h.Name);
+    return out;
+  };
+  EXPECT_EQ(names(Search("sinking funds")), names(Search("sinking fund")));
+  // Joined, hyphenated and spaced: the same subject first.
+  for (const char* text : {"breakeven", "break-even", "break even"})
+    EXPECT_EQ(Search(text).front().Name, "Break-Even Analysis") << text;
+  // A quoted phrase holds its words side by side; the words alone are found apart as well.
+  auto phrase = Search("\"statement of cash flows\"");
+  ASSERT_FALSE(phrase.empty());
+  for (const auto& hit : phrase) {
+    bool together = hit.InName;
+    for (const auto& line : hit.Lines)
+      together = together || topics::FoldCase(line.Text).find("statement of cash flow") != std::string::npos;
+    EXPECT_TRUE(together) << hit.Name;
+  }
+  EXPECT_GT(Search("statement of cash flows").size(), phrase.size());
+  // A last word of four letters or more is also the start of a word; a shorter one is not.
+  EXPECT_FALSE(Search("amortiz").empty());
+  EXPECT_TRUE(Search("amo").empty());
+}
