@@ -26,6 +26,10 @@ struct Reader {
     if (!Ok || colon == std::string_view::npos) return Fail();
     auto [end, error] = std::from_chars(Rest.data(), Rest.data() + colon, length, 16);
     if (error != std::errc() || end != Rest.data() + colon || length > Rest.size() - colon - 1) return Fail();
+    // Only the form written is read: no leading zeros, lower-case digits.
+    char written[24];
+    std::snprintf(written, sizeof written, "%zx", length);
+    if (Rest.substr(0, colon) != written) return Fail();
     std::string_view field = Rest.substr(colon + 1, length);
     Rest.remove_prefix(colon + 1 + length);
     return field;
@@ -35,7 +39,8 @@ struct Reader {
     std::string_view field = Field();
     long long value = 0;
     auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (!Ok || error != std::errc() || end != field.data() + field.size() || value < low || value > high) {
+    if (!Ok || error != std::errc() || end != field.data() + field.size() || value < low || value > high ||
+        field != std::to_string(value)) {
       Fail();
       return low;
     }
