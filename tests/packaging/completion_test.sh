@@ -70,6 +70,10 @@ expect 'build/brixdesk/brixl --show "trial b' Tab '^\$ build/brixdesk/brixl --sh
 expect 'brixl --show "budget, s' 'Tab Tab Tab' '^Budget, Standard Cost System  *Budget, Standard Cost Variances'
 expect 'brixl --show budget,\ s' 'Tab Tab Tab' '^Budget, Standard Cost System  *Budget, Standard Cost Variances'
 expect 'brixl --show "xyzzy' Tab '^\$ brixl --show "xyzzy$'
+# Names holding a '/' are listed whole too (readline would show a file name's last part).
+expect 'brixl --show "inv' 'Tab Tab Tab' 'Inventory Value Loss (market/cost)'
+expect 'brixl --show "troubled' Tab '^\$ brixl --show "Troubled Debt Settlement/Restructure"$'
+expect 'brixl --show inventory\ v' Tab '^\$ brixl --show Inventory\\ Value\\ Loss\\ \\(market/cost\\)$'
 expect 'brixl --search trial' Tab '^\$ brixl --search trial$'
 
 # Every subject's name and index name once: 207 subjects, 268 index entries of which some share
