@@ -162,7 +162,7 @@ struct Builder {
     if (i + 1 < Words.size()) {
       std::string joined = JoinedTerm(w.Text, Words[i + 1].Text);
       std::vector<Terms> second = WordForms(Db, Words[i + 1].Text, IsLast(i + 1));
-      if (db_holds(joined) && !forms.empty() && !second.empty()) {
+      if (HoldsTerm(joined) && !forms.empty() && !second.empty()) {
         QueryConcept first = ConceptOf(forms), next = ConceptOf(second);
         Xapian::Query both(Xapian::Query::OP_AND, first.Query, next.Query);
         QueryConcept one = ConceptOf({{joined}});
@@ -190,7 +190,7 @@ struct Builder {
     return i + 1;
   }
 
-  bool db_holds(const std::string& term) const { return Db.get_termfreq(term) > 0; }
+  bool HoldsTerm(const std::string& term) const { return Db.get_termfreq(term) > 0; }
 
   void AddWords() {
     for (size_t i = 0; i < Words.size();) {
