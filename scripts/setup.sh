@@ -17,6 +17,7 @@ packages=(
   libgtest-dev
   libncurses-dev
   libvterm-dev
+  libxapian-dev
   man-db
   ninja-build
   pkg-config

@@ -15,7 +15,7 @@
 #include "tools/investment.h"
 #include "topics/key_table.h"
 #include "topics/search_list.h"
-#include "topics/text_search.h"
+#include "topics/search_engine.h"
 #include "topics/subject_index.h"
 #include "topics/topic_menu.h"
 #include "topics/topic_viewer.h"
@@ -90,13 +90,14 @@ bool RunMainLoop() {
     screen::MenuErase(menu, false);
     bool going = screen::MenuLastCommand() != screen::CmdSelect ? RunCommandKey(selectKey)
                                                                  : RunChoice(choice);
-    // The search index is built for this run of the reference only.
+    // The search module is loaded for this run of the reference only.
     if (!going) {
-      topics::FreeSearchIndex();
+      topics::FreeSearchEngine();
       return false;
     }
   } while (screen::MenuLastCommand() != screen::CmdQuit);
-  topics::FreeSearchIndex();
+  // The search module is loaded for this run of the reference only.
+  topics::FreeSearchEngine();
   screen::ShowCursor();
   screen::SetWindow(1, 1, 80, 25);
   screen::ClearWindow();

@@ -3,6 +3,8 @@
 // error with the closest names, and the exit statuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <cctype>
 #include <unistd.h>
 
 #include <csignal>
@@ -124,7 +126,7 @@ TEST_F(Commands, NothingMatchesExitsOneWithTheClosestNames) {
     const char* Offered;
   } cases[] = {
       {{"--show", "trail balance"}, "brixl: no subject is named \"trail balance\"; the closest names:\n", "  Trial Balance\n"},
-      {{"--show", "introduction"}, "brixl: \"introduction\" names more than one subject:\n", "  Inventory Introduction\n"},
+      {{"--show", "introduction"}, "brixl: \"introduction\" names more than one subject:\n", "  Inventory Introduction (Inv)\n"},
       {{"--glossary", "sinkng fund"}, "brixl: the glossary has no term \"sinkng fund\"; the closest terms:\n", "  Sinking fund\n"},
       {{"--search", "xyzzyplugh"}, "brixl: no subject or glossary term holds \"xyzzyplugh\"", ""},
   };
@@ -209,6 +211,26 @@ TEST_F(Commands, AClosedPipeEndsTheCommandBySigpipeOrIgnoredAsAWriteError) {
   }
   sigaction(SIGPIPE, &saved, nullptr);
   close(fds[1]);
+}
+
+TEST_F(Commands, IndexNamesOpenTheirSubjectsAndAMisspellingIsSearchedCorrected) {
+  // Each of these is an index name of one subject and a menu name of another.
+  for (const char* name : {"Sales Tax", "Trade Discount", "Transportation Costs", "Retained Earnings"}) {
+    Output o = Brixl({"--show", name});
+    EXPECT_EQ(o.Status, 0) << name << ": " << o.Err;
+    std::string heading = name;
+    for (char& ch : heading) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(Lines(o.Out).empty() ? "" : Lines(o.Out)[0], heading) << name;
+  }
+  Output corrected = Brixl({"--search", "deprecation"});
+  EXPECT_EQ(corrected.Status, 0);
+  ASSERT_GE(Lines(corrected.Out).size(), 2u);
+  EXPECT_EQ(Lines(corrected.Out)[0], "Showing depreciation, for deprecation");
+  EXPECT_EQ(Lines(corrected.Out)[1], "Depreciation");
+  // The closest names of a subject not found come from the search: a misspelled word corrected.
+  Output closest = Brixl({"--show", "deprecaton methods"});
+  EXPECT_EQ(closest.Status, 1);
+  EXPECT_NE(closest.Err.find("\n  Depreciation\n"), std::string::npos) << closest.Err;
 }
 
 TEST_F(Commands, InvestPrintsTheReportOrNamesTheRefusedOption) {
