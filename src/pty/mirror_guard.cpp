@@ -132,7 +132,7 @@ std::string_view GuardMirrorInput(MirrorGuard& guard, std::string_view bytes, st
         kept.Keep(from);
         unsigned char byte = static_cast<unsigned char>(token.Bytes[0]);
         // A control of the text leaves nothing to repeat; CAN and SUB are nothing to libvterm.
-        if (PlaceOf(guard.Tokens) == TokenizerPlace::Ground && byte != 0x18 && byte != 0x1A)
+        if (InGround(guard.Tokens) && byte != 0x18 && byte != 0x1A)
           NoteText(guard, byte);
         break;
       }

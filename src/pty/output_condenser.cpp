@@ -249,7 +249,7 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
         break;
       case OutputTokenKind::Control: {
         auto ch = static_cast<unsigned char>(t.Bytes[0]);
-        if (PlaceOf(c.Tokens) != TokenizerPlace::Ground) {
+        if (!InGround(c.Tokens)) {
           // A control within a sequence acts on the screen: the sequence goes on as it came.
           StartPassing(c, feed);
           AddPiece(c, t.Bytes, feed);

@@ -362,7 +362,7 @@ void TakeToken(OutputState& s, const OutputToken& t) {
         }
         return;
       }
-      if (PlaceOf(p.Tokens) == TokenizerPlace::Ground) p.Continuation = 0;
+      if (InGround(p.Tokens)) p.Continuation = 0;
       return Control(s, ch);
     }
     case OutputTokenKind::Sequence: return TakeSequence(s, t);

@@ -3,7 +3,9 @@
 // run at a time; inside one, a byte at a time.
 #include "pty/output_tokens.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace platform::inline pty {
 
@@ -261,38 +263,75 @@ size_t SequencePiece(OutputTokenizer& t, const unsigned char* p, size_t from, si
   return i;
 }
 
+// A control sequence standing whole at start, Esc [, a leader or none, digits and separators
+// (fewer than libvterm's arguments allow), a final byte: what the table would make of it, in one
+// step. false when the bytes are anything else.
+bool WholeCsi(OutputTokenizer& t, const unsigned char* p, size_t start, size_t n,
+              OutputToken& token, size_t& end) {
+  size_t i = start + 2;
+  if (i >= n || p[start + 1] != '[') return false;
+  if (p[i] >= 0x3C && p[i] <= 0x3F) ++i;
+  int separators = 0;
+  size_t bound = std::min(n, start + 2 + MaxTokenParams);
+  for (; i < bound; ++i) {
+    unsigned char byte = p[i];
+    if (byte >= '0' && byte <= '9') continue;
+    if (byte != ';' && byte != ':') break;
+    if (++separators >= MirrorCsiArguments) return false;
+  }
+  if (i >= bound || p[i] < 0x40 || p[i] > 0x7E) return false;
+  BeginSequence(t);
+  t.ParamCount = static_cast<uint8_t>(i - start - 2);
+  t.Separators = static_cast<uint8_t>(separators);
+  std::memcpy(t.Params, p + start + 2, t.ParamCount);
+  t.State = CsiParam;
+  token.Begins = true;
+  Ended(t, token, SequenceEnd::Dispatched, p[i]);
+  end = i + 1;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// A token of a sequence from start (its Esc in Ground, else the sequence in progress). Kept out
+// of the text's path, which stays short.
+[[gnu::noinline]] size_t SequenceToken(OutputTokenizer& t, const unsigned char* p, size_t start,
+                                       size_t n, OutputToken& token) {
+  token.Begins = token.SharedEsc = token.OddIntroducer = token.High = token.Overflow = false;
+  token.End = SequenceEnd::Open;
+  token.ExcessFrom = token.ExcessTo = 0;
+  token.Kind = OutputTokenKind::Sequence;
+  size_t end;
+  if (t.State != Ground) return SequencePiece(t, p, start, start, n, token);
+  if (WholeCsi(t, p, start, n, token, end)) return end;
+  BeginSequence(t);
+  token.Begins = true;
+  return SequencePiece(t, p, start, start + 1, n, token);
+}
+
 }  // namespace
 
 bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& at, OutputToken& token) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size(), start = at;
   if (start >= n) return false;
-  token.Begins = token.SharedEsc = token.OddIntroducer = token.High = token.Overflow = false;
-  token.End = SequenceEnd::Open;
-  token.ExcessFrom = token.ExcessTo = 0;
-  size_t end;
-  if (t.State == Ground) {
-    unsigned char first = p[start];
-    end = start + 1;
-    if (first >= 0x20 && first < 0x7F) {
-      while (end < n && p[end] >= 0x20 && p[end] < 0x7F) ++end;
-      token.Kind = OutputTokenKind::Ascii;
-    } else if (first >= 0x80) {
-      while (end < n && p[end] >= 0x80) ++end;
-      token.Kind = OutputTokenKind::Utf8;
-    } else if (first != 0x1B) {
-      token.Kind = OutputTokenKind::Control;
-    } else {
-      BeginSequence(t);
-      token.Kind = OutputTokenKind::Sequence;
-      token.Begins = true;
-      end = SequencePiece(t, p, start, start + 1, n, token);
-    }
+  size_t end = start + 1;
+  unsigned char first = p[start];
+  if (t.State != Ground || first == 0x1B) {
+    end = SequenceToken(t, p, start, n, token);
+  } else if (first >= 0x20 && first < 0x7F) {
+    // Text and controls, most of the output, without the table.
+    while (end < n && p[end] >= 0x20 && p[end] < 0x7F) ++end;
+    token.Kind = OutputTokenKind::Ascii;
+  } else if (first >= 0x80) {
+    while (end < n && p[end] >= 0x80) ++end;
+    token.Kind = OutputTokenKind::Utf8;
   } else {
-    token.Kind = OutputTokenKind::Sequence;
-    end = SequencePiece(t, p, start, start, n, token);
+    token.Kind = OutputTokenKind::Control;
   }
-  token.Bytes = bytes.substr(start, end - start);
+  token.Bytes = std::string_view(bytes.data() + start, end - start);
   at = end;
   return true;
 }

@@ -78,6 +78,8 @@ struct OutputTokenizer {
 // Takes the next token of bytes from at; false when none is left. Pre: at <= bytes.size().
 bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& at, OutputToken& token);
 
+// Outside any sequence (between tokens: a control just taken was not inside one).
+inline bool InGround(const OutputTokenizer& t) { return t.State == 0; }
 // What the tokenizer is inside of between two pieces of bytes.
 enum class TokenizerPlace : uint8_t { Ground, Escape, Csi, String, StringEsc };
 TokenizerPlace PlaceOf(const OutputTokenizer& t);
