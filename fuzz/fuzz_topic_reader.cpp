@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session->WriteDataFile("BRIXB01", std::string(reinterpret_cast<const char*>(data), size));
   session->Press(screen::scan::PgDn).Press(screen::scan::Down).Press(screen::scan::PgUp);
   session->Press(screen::scan::F2).Esc().Esc();
-  session->Run([] { topics::ShowTopic("B010203"); });
+  session->Run([] { (void)topics::ShowTopic("B010203"); });
   return 0;
 }

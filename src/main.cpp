@@ -1,5 +1,6 @@
-// brixl: hands the command line to the start-up of the shell, on the terminal console and the
-// host machine; going resident turns the process into the pseudo-terminal host.
+// brixl: wires the program together once (the machine's links, the kit's console, the start-up's
+// links), hands the command line to the start-up, and, when that returns because the program has
+// gone resident, runs the pseudo-terminal host's event loop until the shell ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,16 +41,19 @@ std::unique_ptr<resident::Engine> engine;
 platform::TerminalCaps caps;
 std::string socketDirectory;
 state::EndKind endKind = state::EndKind::Quiet;
+// The resident host, made before the program goes resident so that the machine's links and the
+// pop-up console can reach it; it runs once StartUp has returned.
+std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakePtyHost();
 
-// The program's end: DOS runs its exit sequence (inside a pop-up that leaves by an exception,
-// back to the pop-up's end), then the terminal is given back.
-void EndOnTerminal(int exitCode, state::EndKind kind) {
+// The program's end: DOS runs its exit sequence (inside a pop-up that ends the pop-up only, and
+// the end returns true), then the terminal is given back.
+bool EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
   // Inside a pop-up the message is the pop-up's last screen: it stays until a key is pressed,
   // then the pop-up ends and the shell's screen comes back.
   if (kind == state::EndKind::WithMessage && machine->PopupRunning() && screen::Kit().Console)
     screen::Kit().Console->WaitKey(screen::Surface());
-  platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
+  if (platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode))) return true;
   std::exit(exitCode);
 }
 
@@ -92,7 +96,62 @@ std::string HostPathOf(const char* dosPath) {
   return path ? path->string() : std::string();
 }
 
-[[noreturn]] void GoResident() {
+// The resident copy's image is gone with its swap file: the unload needs nothing of it.
+bool UnloadWithoutImage() {
+  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
+    return false;
+  resident::TakeOutOfService(*engine);
+  resident::ReleaseResidentMemory(*engine);
+  return true;
+}
+
+// What the machine reaches outside itself.
+class MachineLinks final : public platform::HostLinks {
+ public:
+  void ConsoleWrite(std::string_view text) override {
+    screen::WriteText(text);
+    // Text for the console (the residency engine's messages) stays on the screen at the end.
+    for (char c : text)
+      if (static_cast<unsigned char>(c) > ' ') endKind = state::EndKind::WithMessage;
+  }
+  void EndProgram(int exitCode) override { EndForReal(exitCode); }
+  void SendToShell(std::string_view bytes) override { platform::SendToShell(*ptyHost, bytes); }
+  void ShowCell(int column, int row, platform::Cell cell) override {
+    if (machine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
+  }
+  void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
+  bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
+  bool UnloadWithoutImage() override { return ::UnloadWithoutImage(); }
+};
+
+// The kit's one console: the terminal's until the program goes resident, then the pop-up's,
+// which draws over the shell's screen through the host.
+class ProgramConsole final : public platform::Console {
+ public:
+  ProgramConsole(platform::Console& terminal, platform::Console& popup)
+      : terminal_(terminal), popup_(popup) {}
+  platform::VideoState DetectVideo() override { return Now().DetectVideo(); }
+  uint8_t AttributeAtStart() override { return Now().AttributeAtStart(); }
+  void Present(const platform::Frame& frame) override { Now().Present(frame); }
+  bool PollKey(const platform::Frame& frame, platform::KeyEvent& key) override {
+    return Now().PollKey(frame, key);
+  }
+  platform::KeyEvent WaitKey(const platform::Frame& frame) override { return Now().WaitKey(frame); }
+  void Sleep(const platform::Frame& frame, int milliseconds) override {
+    Now().Sleep(frame, milliseconds);
+  }
+  void ToneOn(int hertz) override { Now().ToneOn(hertz); }
+  void ToneOff() override { Now().ToneOff(); }
+  platform::DosDate Today() override { return Now().Today(); }
+
+ private:
+  platform::Console& Now() { return machine->Dos.Resident ? popup_ : terminal_; }
+  platform::Console& terminal_;
+  platform::Console& popup_;
+};
+
+// The program has gone resident: the host runs the user's shell until it ends.
+int RunResident() {
   platform::PtyHostSetup setup;
   setup.Machine = machine.get();
   setup.Caps = caps;
@@ -107,17 +166,7 @@ std::string HostPathOf(const char* dosPath) {
     platform::ReleasePages(engine->Swap.Piece);
     platform::ReleasePages(engine->Swap.Incoming);
   };
-  screen::Kit().Console = &platform::ThePopupConsole(*machine, caps);
-  platform::RunPtyHost(setup);
-}
-
-// The resident copy's image is gone with its swap file: the unload needs nothing of it.
-bool UnloadWithoutImage() {
-  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
-    return false;
-  resident::TakeOutOfService(*engine);
-  resident::ReleaseResidentMemory(*engine);
-  return true;
+  return platform::RunPtyHost(*ptyHost, setup);
 }
 
 }  // namespace
@@ -143,32 +192,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   caps = platform::DetectTerminalCaps(environment);
-  screen::ScreenInit(platform::TheTerminalConsole());
-  app::SetScreenCheck(CheckScreen);
 
-  platform::HostLinks links;
-  links.ConsoleWrite = [](std::string_view text) {
-    screen::WriteText(text);
-    // Text for the console (the residency engine's messages) stays on the screen at the end.
-    for (char c : text)
-      if (static_cast<unsigned char>(c) > ' ') endKind = state::EndKind::WithMessage;
-  };
-  links.EndProgram = EndForReal;
-  links.GoResident = GoResident;
-  links.Screen = &screen::Kit().Surface;
-  links.ShowCell = [](int column, int row, platform::Cell cell) {
-    if (machine->Dos.Resident) platform::ShowCellOnTerminal(column, row, cell);
-  };
-  links.ShowCells = [] { platform::ShowWrittenCells(); };
-  links.SocketDirectory = socketDirectory;
-  links.UnloadWithoutImage = UnloadWithoutImage;
+  static MachineLinks links;
   state::ProgramImage& image = state::Image();
   machine = std::make_unique<platform::HostMachine>(
-      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), std::move(links));
-  machine->Links.SendToShell = nullptr;  // set by the host once the shell runs
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), links,
+      platform::HostPlaces{&screen::Kit().Surface, socketDirectory});
   engine = std::make_unique<resident::Engine>(*machine, image.Resident);
+  static platform::PopupConsole popup(*ptyHost, *machine, caps);
+  static ProgramConsole console(platform::TheTerminalConsole(), popup);
+  screen::ScreenInit(console);
   resident::StartEngine(*engine);
-  app::SetResidencyEngine(engine.get());
   state::SetEndHandler(EndOnTerminal);
-  app::StartUp(std::vector<std::string>(argv + 1, argv + argc));
+  app::StartUp(std::vector<std::string>(argv + 1, argv + argc), {CheckScreen, engine.get()});
+  return RunResident();
 }

@@ -17,12 +17,12 @@ namespace app {
 
 namespace {
 
-void ShowUsage(const Arguments&) {
+void ShowUsage(const Arguments&, const StartLinks&) {
   screen::WriteText(UsageText());
   state::EndProgram(ExitDone, state::EndKind::WithMessage);
 }
 
-void ShowVersion(const Arguments&) {
+void ShowVersion(const Arguments&, const StartLinks&) {
   screen::WriteLine(VersionText());
   state::EndProgram(ExitDone, state::EndKind::WithMessage);
 }

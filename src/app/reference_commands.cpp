@@ -42,7 +42,7 @@ bool IsGlossaryName(const std::string& text) { return topics::FoldName(text) == 
 
 }  // namespace
 
-void RunListCommand(const std::vector<std::string>&) {
+void RunListCommand(const std::vector<std::string>&, const StartLinks&) {
   for (const topics::Subject& s : topics::Subjects()) {
     std::string line = s.Name + "\t";
     for (size_t i = 0; i < s.IndexNames.size(); ++i) line += (i ? "; " : "") + s.IndexNames[i];
@@ -51,7 +51,7 @@ void RunListCommand(const std::vector<std::string>&) {
   EndPrinted();
 }
 
-void RunShowCommand(const std::vector<std::string>& rest) {
+void RunShowCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string name = Operand(rest, "--show", "a subject's name");
   if (IsGlossaryName(name)) {
     PrintOut(frame::ExportUtf8(SectionOrEnd(topics::GlossaryCode)));
@@ -66,7 +66,7 @@ void RunShowCommand(const std::vector<std::string>& rest) {
   EndPrinted();
 }
 
-void RunSearchCommand(const std::vector<std::string>& rest) {
+void RunSearchCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string text = Operand(rest, "--search", "the words to search for");
   std::vector<topics::SearchHit> hits = topics::SearchAll(topics::SearchWords(text));
   if (hits.empty()) {
@@ -85,7 +85,7 @@ void RunSearchCommand(const std::vector<std::string>& rest) {
   EndPrinted();
 }
 
-void RunGlossaryCommand(const std::vector<std::string>& rest) {
+void RunGlossaryCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string term = Operand(rest, "--glossary", "a term");
   std::vector<std::string> section = SectionOrEnd(topics::GlossaryCode);
   std::vector<topics::GlossaryTerm> terms = topics::GlossaryTerms(section);

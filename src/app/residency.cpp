@@ -23,8 +23,6 @@ constexpr const char* SwapFile1 = "C:\\DEZUDAV1.$$$";
 constexpr const char* SwapFile2 = "C:\\DEZUDAV2.$$$";
 constexpr uint16_t HeapReserveParagraphs = 2304;
 
-resident::Engine* engine = nullptr;
-
 // A refusal: the install did not happen.
 [[noreturn]] void EndWith(const std::string& message) {
   screen::WriteLine(message);
@@ -33,9 +31,7 @@ resident::Engine* engine = nullptr;
 
 }  // namespace
 
-void SetResidencyEngine(resident::Engine* e) { engine = e; }
-
-void InstallResident() {
+void InstallResident(resident::Engine* engine) {
   const std::string name = ModuleName;
   screen::ClearWindow();
   screen::WriteLine();
@@ -75,13 +71,14 @@ void InstallResident() {
   screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
   screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in any of your terminals.");
   screen::WriteLine();
-  resident::StayResidentSwapped(
-      e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
-      SwapFile1, SwapFile2, true);
+  if (resident::StayResidentSwapped(
+          e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
+          SwapFile1, SwapFile2, true))
+    return;
   EndWith("Error going resident");
 }
 
-bool UnloadResident() {
+bool UnloadResident(resident::Engine* engine) {
   const std::string name = ModuleName;
   resident::ModuleRecord* record = engine ? resident::FindResidentModule(*engine, name) : nullptr;
   if (!record) {

@@ -7,14 +7,11 @@ struct Engine;
 
 namespace app {
 
-// The residency engine the roads call (set once at program start; none: nothing can go
-// resident and nothing resident is found).
-void SetResidencyEngine(resident::Engine* engine);
-
-// Installs the program as a resident pop-up; a refusal writes its message and ends the program
-// with a failure.
-void InstallResident();
+// Both take the residency engine (none: nothing can go resident and nothing resident is found).
+// Installs the program as a resident pop-up and returns once it is resident; a refusal writes
+// its message and ends the program with a failure.
+void InstallResident(resident::Engine* engine);
 // Asks the resident copy to remove itself and writes the outcome; true when it is gone.
-bool UnloadResident();
+bool UnloadResident(resident::Engine* engine);
 
 }  // namespace app

@@ -83,6 +83,10 @@ struct HandlerCode {
   int Entry = 0;
 };
 
+// What an exit handler makes of the program's end: it goes on (the next handler, then the end),
+// or it was the end of a pop-up only, and DOS 4Ch returns to the pop-up's code, which returns.
+enum class ProgramExit { Continues, PopupEnds };
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -134,7 +138,7 @@ class Machine {
   virtual uint16_t HeapTopSegment() const = 0;
   virtual uint16_t FreeListSegment() const = 0;
   virtual void MoveFreeList(uint16_t segment) = 0;
-  virtual void AddExitHandler(std::function<void()> handler) = 0;
+  virtual void AddExitHandler(std::function<ProgramExit()> handler) = 0;
 
   // Raising an interrupt calls the handler in its vector.
   void Raise(uint8_t vector, Regs& regs) { CallFar(GetVector(vector), regs); }

@@ -49,31 +49,30 @@ std::string ListTitle(const std::string& text, size_t count) {
   return "\"" + text.substr(0, 40) + "\": " + std::to_string(count) + " found";
 }
 
-void Open(const SearchHit& hit, const std::vector<std::string>& words, const std::string& text) {
+// False when the pop-up ended meanwhile.
+bool Open(const SearchHit& hit, const std::vector<std::string>& words, const std::string& text) {
   TopicStart start{hit.SectionLine, words, text};
-  if (!hit.IsTerm) {
-    ShowTopicAt(hit.Code, start);
-    return;
-  }
+  if (!hit.IsTerm) return ShowTopicAt(hit.Code, start);
   state::Image().Settings.ViewerMode = 'G';
-  ShowTopicAt(GlossaryCode, start);
+  if (!ShowTopicAt(GlossaryCode, start)) return false;
   state::Image().Settings.ViewerMode = 'M';
+  return true;
 }
 
 }  // namespace
 
-void RunTextSearch() {
+bool RunTextSearch() {
   std::string text;
-  if (!PromptOnBar("Search all subjects for: ", text)) return;
+  if (!PromptOnBar("Search all subjects for: ", text)) return true;
   std::vector<std::string> words = SearchWords(text);
-  if (words.empty()) return;
+  if (words.empty()) return true;
   std::vector<SearchHit> hits = SearchAll(words);
   if (hits.empty()) {
     BorrowedBar bar;
     NoteOnBar(bar, "Nothing holds \"" + text.substr(0, 40) + "\".  Press a key.");
     screen::WaitAnyKey();
     GiveBackBar(bar);
-    return;
+    return true;
   }
   int choice = 1;
   for (;;) {
@@ -87,12 +86,13 @@ void RunTextSearch() {
                               ListBottom, true, screen::IndexListColors,
                               ListTitle(text, hits.size()), choice)) {
       screen::WriteLine("Unable to execute pickwindow");
-      return;
+      return true;
     }
     if (screen::PickLastCommand() != screen::CmdSelect) break;
-    Open(hits[choice - 1], words, text);
+    if (!Open(hits[choice - 1], words, text)) return false;
   }
   frame::DrawMainScreen();
+  return true;
 }
 
 }  // namespace topics

@@ -53,16 +53,17 @@ void DrawPage(const Viewer& viewer, bool footer) {
   if (viewer.Find.Active()) MarkMatches(viewer.Find);
 }
 
-// Reads the topic and writes its first page and footer.
-void OpenTopic(Viewer& viewer, const std::string& code) {
+// Reads the topic and writes its first page and footer; false when the pop-up ended instead.
+bool OpenTopic(Viewer& viewer, const std::string& code) {
   viewer.Code = code;
   viewer.Find = ViewerFind{};
   screen::ClearWindow();
   frame::DrawViewerBar();
   screen::HideCursor();
   screen::ClearWindow();
-  ReadTopic(code);
+  if (!ReadTopic(code)) return false;
   WriteFooter();
+  return true;
 }
 
 // Brings the line onto the page (to its top when atTop) and draws it with the find's matches
@@ -144,15 +145,15 @@ void ActOnCharacter(Viewer& viewer, uint8_t ch) {
 
 }  // namespace
 
-void ShowTopic(const std::string& code) { ShowTopicAt(code, TopicStart{}); }
+bool ShowTopic(const std::string& code) { return ShowTopicAt(code, TopicStart{}); }
 
-void ShowTopicAt(const std::string& code, const TopicStart& start) {
+bool ShowTopicAt(const std::string& code, const TopicStart& start) {
   // The glossary opened by F2 is a viewer of its own; its Esc reads the interrupted topic again.
   // Viewers opened on top of each other are counted, not nested, so any number of F2 is safe.
   const std::string baseCode = code;
   long glossariesOpen = 0;
   Viewer viewer;
-  OpenTopic(viewer, baseCode);
+  if (!OpenTopic(viewer, baseCode)) return false;
   if (!start.Texts.empty() || start.SectionLine > 0) {
     state::TopicBuffer& b = Buffer();
     int line = std::clamp(b.SectionFirst + start.SectionLine, b.SectionFirst, std::max(b.SectionFirst, b.SectionLast));
@@ -174,7 +175,7 @@ void ShowTopicAt(const std::string& code, const TopicStart& start) {
       if (glossariesOpen == 0) break;
       --glossariesOpen;
       ViewerMode() = 'M';
-      OpenTopic(viewer, glossariesOpen == 0 ? baseCode : GlossaryCode);
+      if (!OpenTopic(viewer, glossariesOpen == 0 ? baseCode : GlossaryCode)) return false;
       continue;
     }
     if (ch != 0) {
@@ -225,7 +226,7 @@ void ShowTopicAt(const std::string& code, const TopicStart& start) {
       case screen::scan::F2:
         ++glossariesOpen;
         ViewerMode() = 'G';
-        OpenTopic(viewer, GlossaryCode);
+        if (!OpenTopic(viewer, GlossaryCode)) return false;
         break;
       default:
         break;
@@ -234,6 +235,7 @@ void ShowTopicAt(const std::string& code, const TopicStart& start) {
   frame::DrawMainScreen();
   screen::ShowCursor();
   screen::ClearWindow();
+  return true;
 }
 
 }  // namespace topics

@@ -18,7 +18,9 @@ struct TopicStart {
 };
 
 // Shows the topic of the code (a subject or the glossary) until Esc; then draws the main screen.
-void ShowTopic(const std::string& code);
-void ShowTopicAt(const std::string& code, const TopicStart& start);
+// False when the program ended inside a pop-up (a topic file missing), which ended the pop-up:
+// the caller returns at once.
+[[nodiscard]] bool ShowTopic(const std::string& code);
+[[nodiscard]] bool ShowTopicAt(const std::string& code, const TopicStart& start);
 
 }  // namespace topics

@@ -12,8 +12,9 @@ using testing_support::Session;
 
 namespace {
 
-testing_support::RunResult Start(Session& s, std::vector<std::string> arguments) {
-  return s.Run([&] { app::StartUp(arguments); });
+testing_support::RunResult Start(Session& s, std::vector<std::string> arguments,
+                                 const app::StartLinks& links = {}) {
+  return s.Run([&] { app::StartUp(arguments, links); });
 }
 
 }  // namespace
@@ -94,20 +95,20 @@ TEST(StartUp, HelpAndVersionPrintAndEndWithZeroWithoutTheSettingsFile) {
 }
 
 TEST(StartUp, AScreenRoadOnATerminalThatCannotShowItIsRefusedBeforeTheSettingsAreRead) {
-  app::SetScreenCheck([](std::string& refusal) {
+  app::StartLinks refusing;
+  refusing.ScreenCheck = [](std::string& refusal) {
     refusal = "cannot draw here";
     return false;
-  });
+  };
   for (std::vector<std::string> args : {std::vector<std::string>{"/S"}, {"--standalone"}, {}}) {
     Session s;
-    auto result = Start(s, args);
+    auto result = Start(s, args, refusing);
     ASSERT_TRUE(result.Ended);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(s.RowText("", 1), "cannot draw here");
   }
   // Roads that do not draw are not refused.
   Session s;
-  auto result = Start(s, {"--version"});
+  auto result = Start(s, {"--version"}, refusing);
   EXPECT_EQ(result.ExitCode, 0);
-  app::SetScreenCheck(nullptr);
 }

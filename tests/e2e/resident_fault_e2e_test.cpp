@@ -81,10 +81,25 @@ TEST_F(Fault, AfterKillNineUnloadClearsWhatWasLeftAndANewInstallWorks) {
 TEST_F(Fault, TheShellEndingDuringAPopupEndsTheHostWhenThePopupIsLeft) {
   TmuxSession tmux;
   Install(tmux);
-  tmux.SendText("sleep 0.5; exit 5\n");
+  tmux.SendText("echo $$ > shell.pid; sleep 0.5; exit 5\n");
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText(PoppedUp));
-  SleepMs(1200);  // the shell has ended meanwhile
+  // The shell has ended once it is gone or a zombie (the host reaps it only after the pop-up).
+  fs::path pidFile = Brixdesk() / "shell.pid";
+  auto shellEnded = [&] {
+    std::string pid = ReadFile(pidFile);
+    if (pid.empty() || pid.back() != '\n') return false;
+    std::string stat = ReadFile("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+    size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
+  };
+  for (int i = 0; i < 500 && !shellEnded(); ++i) SleepMs(20);
+  ASSERT_TRUE(shellEnded());
+  // A key through the pop-up and its answer: the host has gone round its loop since.
+  tmux.SendKeys({"F9"});
+  ASSERT_TRUE(tmux.WaitForText("Push any key to continue")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText(PoppedUp));
   EXPECT_NE(tmux.Capture().find(PoppedUp), std::string::npos);
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 5);
@@ -279,14 +294,16 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_TRUE(tmux.WaitForText("flood-42", false, 20000)) << tmux.Capture();
   // A program that reads nothing, a megabyte pasted behind it, then Ctrl-C: the program is
   // interrupted at once and the paste it never read is dropped, not typed into the shell.
-  tmux.SendText("sleep 60\n");
-  SleepMs(200);
+  tmux.SendText("echo sleeping-$((6*7)); sleep 60\n");
+  ASSERT_TRUE(tmux.WaitForText("sleeping-42")) << tmux.Capture();
   tmux.PasteBytes(pasted);
   SleepMs(500);
   tmux.SendKeys({"C-c"});
   tmux.SendText("echo interrupted-$((6*7))\n");
   EXPECT_TRUE(tmux.WaitForText("interrupted-42", false, 10000)) << tmux.Capture();
-  SleepMs(300);
+  // Whatever of the paste reached the shell would show before the answer to a later line.
+  tmux.SendText("echo checked-$((6*7))\n");
+  EXPECT_TRUE(tmux.WaitForText("checked-42", false, 10000)) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("line 1"), std::string::npos) << tmux.Capture();
   EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
   tmux.SendText("exit\n");

@@ -56,7 +56,7 @@ class HostDos : public testing::Test {
     root_ = pattern;
     platform::SetDosRoot(root_);
     platform::SetDosCurrentDirectory(root_);
-    machine_ = std::make_unique<platform::HostMachine>(image_, platform::HostLinks{});
+    machine_ = std::make_unique<platform::HostMachine>(image_, links_);
   }
   void TearDown() override {
     machine_.reset();
@@ -94,6 +94,7 @@ class HostDos : public testing::Test {
 
   fs::path root_;
   std::vector<uint8_t> image_ = std::vector<uint8_t>(4096);
+  platform::HostLinks links_;
   std::unique_ptr<platform::HostMachine> machine_;
 };
 

@@ -33,7 +33,13 @@ struct Rig {
   std::string Shell;
   int HotKeys = 0;
   int Popups = 0;
-  platform::HostMachine Machine{Image, Links()};
+  // The bytes the lowest 09h handler sends to the shell.
+  struct ShellLinks : platform::HostLinks {
+    explicit ShellLinks(std::string& shell) : Shell(shell) {}
+    void SendToShell(std::string_view bytes) override { Shell.append(bytes); }
+    std::string& Shell;
+  } Links{Shell};
+  platform::HostMachine Machine{Image, Links};
   resident::Engine Engine{Machine, Data};
   platform::TerminalInput Input{"xterm"};
 
@@ -50,11 +56,6 @@ struct Rig {
     }));
   }
 
-  platform::HostLinks Links() {
-    platform::HostLinks links;
-    links.SendToShell = [this](std::string_view bytes) { Shell.append(bytes); };
-    return links;
-  }
 
   // The reads one after the other, then the wait for a held sequence's end.
   void Read(const std::vector<std::string>& pieces) {

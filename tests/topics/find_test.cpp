@@ -59,11 +59,11 @@ struct Finder : Session {
     WriteDataFile("BRIXG01", topic_tools::PackTopic(GlossaryLines()));
   }
   testing_support::RunResult Show(const std::string& code) {
-    return Run([&] { topics::ShowTopic(code); });
+    return Run([&] { (void)topics::ShowTopic(code); });
   }
   testing_support::RunResult Glossary() {
     state::Image().Settings.ViewerMode = 'G';
-    auto result = Run([&] { topics::ShowTopic(topics::GlossaryCode); });
+    auto result = Run([&] { (void)topics::ShowTopic(topics::GlossaryCode); });
     state::Image().Settings.ViewerMode = 'M';
     return result;
   }

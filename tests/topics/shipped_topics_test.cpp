@@ -30,7 +30,7 @@ struct Shipped : Session {
   // returned on Esc.
   bool Opens(const std::string& code) {
     Check("page").Esc();
-    auto result = Run([&] { topics::ShowTopic(code); });
+    auto result = Run([&] { (void)topics::ShowTopic(code); });
     int lines = 0;
     for (int row = 2; row <= 23; ++row) lines += RowText("page", row).size() > 2;
     return result.Returned && RowText("page", 2).size() > 2 && lines >= 15;

@@ -44,7 +44,7 @@ struct Viewer : Session {
     WriteDataFile(name, topic_tools::PackTopic(lines));
   }
   testing_support::RunResult Show(const std::string& code) {
-    return Run([&] { topics::ShowTopic(code); });
+    return Run([&] { (void)topics::ShowTopic(code); });
   }
 };
 
