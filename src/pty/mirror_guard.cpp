@@ -5,8 +5,6 @@ namespace platform::inline pty {
 namespace {
 
 constexpr unsigned char Lead = 0xC2;
-constexpr uint8_t MaxSeparators = 15;
-enum : uint8_t { Text, AfterEsc, InSequence, InString };
 
 // The bytes that go on, copied into out from the first byte dropped.
 struct Kept {
