@@ -25,6 +25,7 @@ constexpr auto RunControls = [] {
 void DropRunBuffer(OutputCondenser& c) {
   if (c.Run.capacity() > KeptCapacity) std::string().swap(c.Run);
   if (c.LineEnds.capacity() > 4096) std::vector<size_t>().swap(c.LineEnds);
+  if (c.Colours.capacity() > 4096) std::vector<OutputCondenser::Place>().swap(c.Colours);
 }
 
 // Moves the run to the feed: whole, or after lines were dropped, led by what stands for them
@@ -38,6 +39,7 @@ void EmitRun(OutputCondenser& c, std::string& feed) {
   feed += c.Run;
   c.Run.clear();
   c.LineEnds.clear();
+  c.Colours.clear();
   c.Cut = false;
   c.Pen.clear();
   DropRunBuffer(c);
@@ -54,22 +56,27 @@ bool ResetsPen(std::string_view params) {
 void Cut(OutputCondenser& c, std::string& feed) {
   size_t count = c.LineEnds.size();
   size_t keep = c.LineEnds[count - static_cast<size_t>(c.Rows) - 1];
-  OutputTokenizer tokens;
-  OutputToken token;
-  std::string_view dropped(c.Run.data(), keep);
-  for (size_t at = 0; NextOutputToken(tokens, dropped, at, token);) {
-    if (token.Kind != OutputTokenKind::Sequence || token.End != SequenceEnd::Dispatched ||
-        token.Sequence != SequenceKind::Csi || token.Final != 'm')
-      continue;
-    if (ResetsPen(token.Params)) c.Pen.clear();
-    c.Pen.append(token.Bytes);
+  size_t colours = 0;
+  for (; colours < c.Colours.size() && c.Colours[colours].At < keep; ++colours) {
+    const OutputCondenser::Place& sgr = c.Colours[colours];
+    if (ResetsPen(std::string_view(c.Run).substr(sgr.At + 2, sgr.Size - 3))) c.Pen.clear();
+    c.Pen.append(c.Run, sgr.At, sgr.Size);
   }
+  c.Colours.erase(c.Colours.begin(), c.Colours.begin() + static_cast<long>(colours));
+  for (OutputCondenser::Place& sgr : c.Colours) sgr.At -= static_cast<uint32_t>(keep);
   c.Run.erase(0, keep);
   size_t droppedEnds = count - static_cast<size_t>(c.Rows);
   c.LineEnds.erase(c.LineEnds.begin(), c.LineEnds.begin() + static_cast<long>(droppedEnds));
   for (size_t& end : c.LineEnds) end -= keep;
   c.Cut = true;
   if (c.Pen.size() > PenBound) EmitRun(c, feed);
+}
+
+// A sequence the run takes: a colour is noted, for the cut.
+void RunTakes(OutputCondenser& c, std::string_view sequence, unsigned char final) {
+  if (final == 'm')
+    c.Colours.push_back({static_cast<uint32_t>(c.Run.size()), static_cast<uint32_t>(sequence.size())});
+  c.Run += sequence;
 }
 
 bool MayCut(const OutputCondenser& c) { return !c.Region && !c.Margins && !c.Insert && c.Rows > 0; }
@@ -188,9 +195,9 @@ void AddPiece(OutputCondenser& c, std::string_view bytes, std::string& feed) {
 }
 
 // The sequence in progress has ended. simple: the run may take it.
-void EndSequence(OutputCondenser& c, bool simple, std::string& feed) {
+void EndSequence(OutputCondenser& c, bool simple, unsigned char final, std::string& feed) {
   if (simple && !c.Passing) {
-    c.Run += c.Sequence;
+    RunTakes(c, c.Sequence, final);
   } else if (!c.Passing) {
     EmitRun(c, feed);
     feed += c.Sequence;
@@ -208,17 +215,6 @@ void TakeSequence(OutputCondenser& c, const OutputToken& t, std::string& feed) {
     if (t.SharedEsc) c.Sequence.assign(1, '\x1b');
     c.Passing = t.SharedEsc;
   }
-  if (t.Begins && t.End == SequenceEnd::Dispatched && t.Sequence == SequenceKind::Csi &&
-      !c.Passing && t.Bytes.size() < SequenceBound) {
-    // Whole at once, as most are: taken by the run, or on its own.
-    if (TakeCsi(c, t, true)) {
-      c.Run += t.Bytes;
-    } else {
-      EmitRun(c, feed);
-      feed += t.Bytes;
-    }
-    return;
-  }
   AddPiece(c, t.Bytes, feed);
   if (t.Sequence == SequenceKind::Osc || t.Sequence == SequenceKind::Dcs) StartPassing(c, feed);
   if (t.End == SequenceEnd::Open) return;
@@ -228,27 +224,36 @@ void TakeSequence(OutputCondenser& c, const OutputToken& t, std::string& feed) {
   if (t.End == SequenceEnd::Dispatched && t.Sequence == SequenceKind::Escape && t.Final == 'c' &&
       c.Sequence.size() == 2)
     c.Region = c.Margins = c.Insert = false;
-  EndSequence(c, simple, feed);
+  EndSequence(c, simple, t.Final, feed);
 }
 
 }  // namespace
 
 void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& feed) {
+  // What the run takes goes to it a stretch at a time: the bytes from span to spanEnd.
+  size_t span = 0, spanEnd = 0;
+  auto flush = [&] {
+    c.Run.append(bytes.data() + span, spanEnd - span);
+    span = spanEnd;
+  };
   OutputToken t;
   for (size_t at = 0; NextOutputToken(c.Tokens, bytes, at, t);) {
+    size_t from = static_cast<size_t>(t.Bytes.data() - bytes.data());
+    if (span == spanEnd) span = spanEnd = from;
     bool afterCr = c.PrevCr;
     c.PrevCr = false;
     switch (t.Kind) {
       case OutputTokenKind::Ascii:
         if (c.Utf8Left > 0) EndCharacter(c);
-        c.Run += t.Bytes;
+        spanEnd = at;
         break;
       case OutputTokenKind::Utf8:
         for (char ch : t.Bytes) TextByte(c, static_cast<unsigned char>(ch));
-        c.Run += t.Bytes;
+        spanEnd = at;
         break;
       case OutputTokenKind::Control: {
         auto ch = static_cast<unsigned char>(t.Bytes[0]);
+        flush();
         if (!InGround(c.Tokens)) {
           // A control within a sequence acts on the screen: the sequence goes on as it came.
           StartPassing(c, feed);
@@ -261,14 +266,37 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
           feed += t.Bytes;
           break;
         }
-        c.Run += t.Bytes;
+        spanEnd = at;
         c.PrevCr = ch == '\r';
-        if (ch == '\n' && afterCr) LineEnded(c, feed);
+        if (ch == '\n' && afterCr) {
+          flush();
+          LineEnded(c, feed);
+        }
         break;
       }
-      case OutputTokenKind::Sequence: TakeSequence(c, t, feed); break;
+      case OutputTokenKind::Sequence:
+        if (t.Begins && !t.SharedEsc && t.End == SequenceEnd::Dispatched &&
+            t.Sequence == SequenceKind::Csi && t.Bytes.size() < SequenceBound) {
+          // Whole at once, as most are: taken by the run, or on its own.
+          EndCharacter(c);
+          if (TakeCsi(c, t, true)) {
+            if (t.Final == 'm')
+              c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (from - span)),
+                                   static_cast<uint32_t>(t.Bytes.size())});
+            spanEnd = at;
+            break;
+          }
+          flush();
+          EmitRun(c, feed);
+          feed += t.Bytes;
+          break;
+        }
+        flush();
+        TakeSequence(c, t, feed);
+        break;
     }
   }
+  flush();
 }
 
 void FlushCondensed(OutputCondenser& c, std::string& feed) {

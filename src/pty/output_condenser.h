@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ struct OutputCondenser {
   // before it (Pen: the colour sequences they set since their last reset).
   std::string Run;
   std::vector<size_t> LineEnds;
+  struct Place {
+    uint32_t At, Size;
+  };
+  std::vector<Place> Colours;  // the colour sequences in the run
   bool Cut = false;
   std::string Pen;
 };

@@ -270,35 +270,35 @@ bool WholeCsi(OutputTokenizer& t, const unsigned char* p, size_t start, size_t n
               OutputToken& token, size_t& end) {
   size_t i = start + 2;
   if (i >= n || p[start + 1] != '[') return false;
-  if (p[i] >= 0x3C && p[i] <= 0x3F) ++i;
-  int separators = 0;
   size_t bound = std::min(n, start + 2 + MaxTokenParams);
+  uint8_t count = 0, separators = 0;
+  if (p[i] >= 0x3C && p[i] <= 0x3F) t.Params[count++] = p[i++];
   for (; i < bound; ++i) {
     unsigned char byte = p[i];
-    if (byte >= '0' && byte <= '9') continue;
-    if (byte != ';' && byte != ':') break;
-    if (++separators >= MirrorCsiArguments) return false;
+    if (byte < '0' || byte > ';') break;
+    if (byte >= ':' && ++separators >= MirrorCsiArguments) return false;
+    t.Params[count++] = byte;
   }
   if (i >= bound || p[i] < 0x40 || p[i] > 0x7E) return false;
-  BeginSequence(t);
-  t.ParamCount = static_cast<uint8_t>(i - start - 2);
-  t.Separators = static_cast<uint8_t>(separators);
-  std::memcpy(t.Params, p + start + 2, t.ParamCount);
-  t.State = CsiParam;
+  t.Odd = t.High = t.Overflow = false;
+  t.Separators = separators;
+  t.ParamCount = count;
+  t.IntermediateCount = 0;
   token.Begins = true;
-  Ended(t, token, SequenceEnd::Dispatched, p[i]);
+  token.Sequence = SequenceKind::Csi;
+  token.End = SequenceEnd::Dispatched;
+  token.Final = p[i];
+  token.Params = std::string_view(reinterpret_cast<const char*>(t.Params), count);
+  token.Intermediates = std::string_view();
+  t.State = Ground;
   end = i + 1;
   return true;
 }
 
 }  // namespace
 
-namespace {
-
-// A token of a sequence from start (its Esc in Ground, else the sequence in progress). Kept out
-// of the text's path, which stays short.
-[[gnu::noinline]] size_t SequenceToken(OutputTokenizer& t, const unsigned char* p, size_t start,
-                                       size_t n, OutputToken& token) {
+size_t SequenceToken(OutputTokenizer& t, const unsigned char* p, size_t start, size_t n,
+                     OutputToken& token) {
   token.Begins = token.SharedEsc = token.OddIntroducer = token.High = token.Overflow = false;
   token.End = SequenceEnd::Open;
   token.ExcessFrom = token.ExcessTo = 0;
@@ -309,31 +309,6 @@ namespace {
   BeginSequence(t);
   token.Begins = true;
   return SequencePiece(t, p, start, start + 1, n, token);
-}
-
-}  // namespace
-
-bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& at, OutputToken& token) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size(), start = at;
-  if (start >= n) return false;
-  size_t end = start + 1;
-  unsigned char first = p[start];
-  if (t.State != Ground || first == 0x1B) {
-    end = SequenceToken(t, p, start, n, token);
-  } else if (first >= 0x20 && first < 0x7F) {
-    // Text and controls, most of the output, without the table.
-    while (end < n && p[end] >= 0x20 && p[end] < 0x7F) ++end;
-    token.Kind = OutputTokenKind::Ascii;
-  } else if (first >= 0x80) {
-    while (end < n && p[end] >= 0x80) ++end;
-    token.Kind = OutputTokenKind::Utf8;
-  } else {
-    token.Kind = OutputTokenKind::Control;
-  }
-  token.Bytes = std::string_view(bytes.data() + start, end - start);
-  at = end;
-  return true;
 }
 
 TokenizerPlace PlaceOf(const OutputTokenizer& t) {

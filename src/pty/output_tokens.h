@@ -75,8 +75,36 @@ struct OutputTokenizer {
   bool operator==(const OutputTokenizer&) const = default;
 };
 
+// A token of a sequence from start: its Esc outside any sequence, else the sequence in progress.
+// Returns where the token ends.
+size_t SequenceToken(OutputTokenizer& t, const unsigned char* p, size_t start, size_t n,
+                     OutputToken& token);
+
 // Takes the next token of bytes from at; false when none is left. Pre: at <= bytes.size().
-bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& at, OutputToken& token);
+// Text and controls, most of the output, are taken here, inline in the readers' loops; the
+// sequences by the table.
+inline bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& at,
+                            OutputToken& token) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size(), start = at;
+  if (start >= n) return false;
+  size_t end = start + 1;
+  unsigned char first = p[start];
+  if (t.State != 0 || first == 0x1B) {
+    end = SequenceToken(t, p, start, n, token);
+  } else if (first >= 0x20 && first < 0x7F) {
+    while (end < n && p[end] >= 0x20 && p[end] < 0x7F) ++end;
+    token.Kind = OutputTokenKind::Ascii;
+  } else if (first >= 0x80) {
+    while (end < n && p[end] >= 0x80) ++end;
+    token.Kind = OutputTokenKind::Utf8;
+  } else {
+    token.Kind = OutputTokenKind::Control;
+  }
+  token.Bytes = std::string_view(bytes.data() + start, end - start);
+  at = end;
+  return true;
+}
 
 // Outside any sequence (between tokens: a control just taken was not inside one).
 inline bool InGround(const OutputTokenizer& t) { return t.State == 0; }
