@@ -150,8 +150,8 @@ class ProgramConsole final : public platform::Console {
   platform::Console& popup_;
 };
 
-// The program has gone resident: the host runs the user's shell until it ends.
-int RunResident() {
+// The program has gone resident: what the host needs to run the user's shell.
+platform::PtyHostSetup ResidentSetup() {
   platform::PtyHostSetup setup;
   setup.Machine = machine.get();
   setup.Caps = caps;
@@ -166,7 +166,7 @@ int RunResident() {
     platform::ReleasePages(engine->Swap.Piece);
     platform::ReleasePages(engine->Swap.Incoming);
   };
-  return platform::RunPtyHost(*ptyHost, setup);
+  return setup;
 }
 
 }  // namespace
@@ -205,5 +205,6 @@ int main(int argc, char** argv) {
   resident::StartEngine(*engine);
   state::SetEndHandler(EndOnTerminal);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc), {CheckScreen, engine.get()});
-  return RunResident();
+  // The program is resident: the host runs the user's shell until it ends.
+  return platform::RunPtyHost(*ptyHost, ResidentSetup());
 }

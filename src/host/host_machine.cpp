@@ -114,7 +114,7 @@ void HostMachine::RaiseTick() {
 
 void HostMachine::RaiseIdle() {
   Regs r;
-  Raise(vec::DosIdle, r);
+  CallFar(GetVector(vec::DosIdle), r);
 }
 
 // The BIOS.

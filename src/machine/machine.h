@@ -8,8 +8,11 @@
 // real program both implement this interface.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <span>
 #include <vector>
 
@@ -73,8 +76,35 @@ struct Regs {
 };
 
 // The body of an interrupt handler or of a far routine: it receives the caller's registers and
-// leaves its results in them. A handler chains by calling the one it replaced with CallFar.
-using HandlerFn = std::function<void(Regs&)>;
+// leaves its results in them. A handler chains by calling the one it replaced with CallFar. Any
+// callable of the registers, kept (shared by copies) and called through one plain function, so
+// that a chain of handlers costs two calls a handler (a std::function takes five).
+class HandlerFn {
+ public:
+  using Thunk = void (*)(void* body, Regs& regs);
+
+  HandlerFn() = default;
+  template <typename F>
+    requires(!std::same_as<std::remove_cvref_t<F>, HandlerFn> && std::invocable<F&, Regs&>)
+  HandlerFn(F&& body)  // NOLINT: made from any callable, as std::function is
+      : body_(std::make_shared<std::remove_cvref_t<F>>(std::forward<F>(body))),
+        call_(&Run<std::remove_cvref_t<F>>) {}
+
+  explicit operator bool() const { return call_ != nullptr; }
+  void operator()(Regs& regs) const { call_(body_.get(), regs); }
+  // For a table that calls the body straight: its thunk and its object.
+  Thunk Entry() const { return call_; }
+  void* Body() const { return body_.get(); }
+
+ private:
+  template <typename F>
+  static void Run(void* body, Regs& regs) {
+    (*static_cast<F*>(body))(regs);
+  }
+
+  std::shared_ptr<void> body_;
+  Thunk call_ = nullptr;
+};
 
 // The machine code around a handler's entry, as far as anybody inspects it: Entry is the index
 // in Bytes of the handler's first byte.

@@ -10,6 +10,7 @@
 #include "machine/machine_calls.h"
 #include "machine/machine_services.h"
 #include "pty/pty_host_state.h"
+#include "pty/pty_wait.h"
 #include "system/clock.h"
 #include "terminal/cp437.h"
 
@@ -51,7 +52,7 @@ KeyEvent PopupConsole::WaitKey(const Frame& frame) {
     }
     Regs idle;
     machine_.Raise(vec::DosIdle, idle);
-    WaitForHostEvent(host_);
+    Step(host_, Waiting::Popup);
   }
 }
 

@@ -54,6 +54,7 @@ void RepaintIfCovered(Host& h) {
 }
 
 bool PopupFits(Host& h) {
+  if (!h.Started) return true;  // no shell's screen to cover yet
   FollowTerminalSize(h);
   if (h.Rows >= ScreenHeight && h.Columns >= ScreenWidth) return true;
   MarkShellScreenCovered(h);

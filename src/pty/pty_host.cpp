@@ -39,7 +39,9 @@ void WriteStaleList(Host& h) {
 
 void HostDeleter::operator()(Host* host) const { delete host; }
 
-std::unique_ptr<Host, HostDeleter> MakePtyHost() { return std::unique_ptr<Host, HostDeleter>(new Host); }
+std::unique_ptr<Host, HostDeleter> MakePtyHost() {
+  return std::unique_ptr<Host, HostDeleter>(new Host);
+}
 
 // The host ends: the pop-up is taken off the shell's screen, what the shell wrote reaches the
 // terminal, the module record and swap files go, and the terminal is given back.

@@ -56,9 +56,6 @@ int RunPtyHost(Host& host, const PtyHostSetup& setup);
 void SendToShell(Host& host, std::string_view bytes);
 bool PopupFits(Host& host);
 
-// For the pop-up console, while a pop-up runs: waits for the next event and handles it (keys are
-// raised as 09h; the shell's output is not read).
-void WaitForHostEvent(Host& host);
 // For the pop-up console's pauses: the host goes on serving its events meanwhile (the terminal
 // takes the frames already drawn; keys are kept for the pop-up).
 void PauseHost(Host& host, int milliseconds);

@@ -195,10 +195,6 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   }
 }
 
-void WaitForHostEvent(Host& h) {
-  if (h.Started) Step(h, Waiting::Popup);
-}
-
 void PauseHost(Host& h, int milliseconds) {
   long deadline = NowMs() + milliseconds;
   for (;;) {

@@ -14,7 +14,8 @@ enum class Waiting {
   Pause,  // a pop-up pauses: keys stay unread until it reads them
 };
 
-// Waits for the next event, at most limitMs (-1: no limit), and handles it.
+// Waits for the next event, at most limitMs (-1: no limit), and handles it. The pop-up console
+// waits here for its keys (Popup): they are raised as 09h, the shell's output is not read.
 void Step(Host& h, Waiting waiting, int limitMs = -1);
 // What is queued for the terminal goes out as far as it takes it now.
 void FlushTerminal(Host& h);
