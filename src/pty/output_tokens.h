@@ -62,16 +62,17 @@ struct OutputToken {
   uint32_t ExcessFrom = 0, ExcessTo = 0;
 };
 
+// The tokenizer between two tokens: its state (0 outside any sequence) and what it has kept of
+// the sequence in progress, in bounded memory.
 struct OutputTokenizer {
   uint8_t State = 0;
-  bool Odd = false;
-  bool High = false;
-  bool Overflow = false;
-  uint8_t Separators = 0;
+  bool Odd = false;       // intermediates or controls came between Esc and what followed
+  bool High = false;      // a byte from 80h up came inside the sequence
+  bool Overflow = false;  // more parameter or intermediate bytes than are kept
+  uint8_t Separators = 0;  // of the parameters so far (at most 255 counted)
   uint8_t ParamCount = 0, IntermediateCount = 0;
   unsigned char Params[MaxTokenParams] = {};
   unsigned char Intermediates[MaxTokenIntermediates] = {};
-  size_t ParamBytes() const { return ParamCount; }
   bool operator==(const OutputTokenizer&) const = default;
 };
 
