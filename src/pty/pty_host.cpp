@@ -46,7 +46,6 @@ std::unique_ptr<Host, HostDeleter> MakePtyHost() {
 // The host ends: the pop-up is taken off the shell's screen, what the shell wrote reaches the
 // terminal, the module record and swap files go, and the terminal is given back.
 void CleanUp(Host& h) {
-  SettleBooks(h.Books);
   ShowWrittenCells(h);
   h.Setup.Machine->ReleaseScreen();
   RepaintIfCovered(h);
@@ -85,14 +84,11 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   h.Setup = setup;
   h.Input = std::make_unique<TerminalInput>(setup.Term);
   h.TerminalFd = OpenTerminalWriter();
-  h.Started = true;
   ReadTerminalSize(h.Rows, h.Columns);
-  h.Mirror = std::make_unique<ScreenMirror>(h.Rows, h.Columns);
-  ResizeOutput(h.Output, h.Rows, h.Columns);
+  h.Books = std::make_unique<ShellBooks>(h.Rows, h.Columns);
+  h.Started = true;
   WriteHostTerminal(h, setup.Messages);
-  std::string marked;
-  TrackOutput(h.Output, setup.Messages, marked);
-  h.Mirror->Feed(marked.empty() ? setup.Messages : marked);
+  h.Books->HandOn(setup.Messages);  // kept at once: the books' thread is not started yet
   std::string error;
   if (!setup.SocketDirectory.empty()) {
     if (!h.Server.Listen(setup.SocketDirectory, error)) {
@@ -123,7 +119,7 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   }
   NoteLeftoverShell(h.Pty.Pid);
   // Started after the shell's fork, so that the child is forked from one thread.
-  StartBooks(h.Books, [&h](std::string_view output) { KeepShellOutput(h, output); });
+  h.Books->Start();
   for (;;) {
     setup.Machine->RaiseIdle();
     RepaintIfCovered(h);
