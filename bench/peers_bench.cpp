@@ -7,9 +7,11 @@
 // The terminal is this program, reading as fast as it can. Peers not installed are left out.
 //   build/bench/peers_bench [runs] [megabytes] [parts: v viewer, o output, p pastes and keys,
 //                                                m memory and hot key, s start; all by default]
-// With BRIXL_BEFORE naming another build of brixl, that build runs beside the others as the
-// peer "before", and the output's CPU seconds per 100 MB of the host, this build's and that
-// one's, are compared.
+// The floor is the queueing relay (bench/peers/queue_relay.cpp: non-blocking writes and bounded
+// queues on one thread), beside the blocking bare relay. Each output run also takes the CPU
+// seconds (user and system) of every process of each peer from /proc, daemons found by their
+// socket, and the user time of brixl's books' thread. With BRIXL_BEFORE naming another build of
+// brixl, that build runs beside the others as the peer "before".
 // Figures are printed, never checked.
 #include <signal.h>
 #include <sys/stat.h>
@@ -96,6 +98,9 @@ std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
       return;
     }
     peers::ReadUntilQuiet(peer, 100, 2000);
+    // The processes whose CPU counts: the daemon and its client by the socket, else the one.
+    if (!socket.empty()) peer.Processes = peers::ProcessesNaming(socket);
+    else if (name != "direct") peer.Processes = {peer.Pid};
     peers.push_back(peer);
   };
   static int started = 0;
@@ -108,6 +113,7 @@ std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
     start("tmux", {"tmux", "-L", "brixpeers-" + tag, "-f", (root.Dir / "tmux.conf").string(),
                    "new-session", "bash -l"}, "brixpeers-" + tag);
   start("relay", {BARE_RELAY_BINARY, "bash", "-l"});
+  start("queue", {QUEUE_RELAY_BINARY, "bash", "-l"});
   start("brixl", {"./brixl"});
   if (!root.Before.empty()) start("before", {"./brixl"});
   return peers;
@@ -169,7 +175,7 @@ Spread RatioOverBest(const Figures& f, const std::string& of) {
   return peers::SpreadOf(ratios);
 }
 
-const char* const Columns[] = {"direct", "dtach", "tmux", "relay", "brixl", "before"};
+const char* const Columns[] = {"direct", "dtach", "tmux", "relay", "queue", "brixl", "before"};
 
 void PrintRow(const std::string& what, const Figures& f, bool overBest) {
   std::printf("%-34s", what.c_str());
@@ -180,8 +186,8 @@ void PrintRow(const std::string& what, const Figures& f, bool overBest) {
   auto print = [](const Spread& s) { std::printf("   %.2f (%.2f-%.2f)", s.Median, s.Low, s.High); };
   if (overBest) {
     print(RatioOverBest(f, "brixl"));
-    print(RatioOverBest(f, "relay"));
-    print(RatioOf(f, "brixl", "relay"));
+    print(RatioOverBest(f, "queue"));
+    print(RatioOf(f, "brixl", "queue"));
   }
   print(RatioOf(f, "brixl", "tmux"));
   std::printf("\n");
@@ -190,42 +196,54 @@ void PrintRow(const std::string& what, const Figures& f, bool overBest) {
 void Throughput(const Root& root, int runs, size_t bytes) {
   const int sizes[2][2] = {{25, 80}, {50, 200}};
   std::printf("\nOutput through each, ms (median of %d interleaved runs); the ratios brixl and the "
-              "bare relay over the best of direct and dtach, brixl over the relay and over tmux "
-              "(median, lowest-highest)\n", runs);
-  std::printf("%-34s %7s %7s %7s %7s %7s %7s   %-18s %-18s %-18s %s\n", "", "direct", "dtach",
-              "tmux", "relay", "brixl", "before", "brixl/best", "relay/best", "brixl/relay",
-              "brixl/tmux");
+              "queueing relay over the best of direct and dtach, brixl over the queueing relay "
+              "and over tmux (median, lowest-highest)\n", runs);
+  std::printf("%-34s %7s %7s %7s %7s %7s %7s %7s   %-18s %-18s %-18s %s\n", "", "direct", "dtach",
+              "tmux", "relay", "queue", "brixl", "before", "brixl/best", "queue/best",
+              "brixl/queue", "brixl/tmux");
   for (const auto& size : sizes) {
     std::vector<PtyPeer> all = StartPeers(root, size[0], size[1]);
     std::map<std::string, Figures> figures;  // kind -> figures
-    std::map<std::string, Figures> cpu;  // kind -> the hosts' CPU seconds per 100 MB, run by run
+    std::map<std::string, Figures> cpu;  // kind -> each peer's CPU seconds per 100 MB, run by run
+    std::map<std::string, std::vector<double>> books;  // kind -> the books' user share of brixl's
     for (int run = 0; run < runs; ++run)
       for (const peers::TextKind& kind : peers::TextKinds)
         for (size_t k = 0; k < all.size(); ++k) {
           PtyPeer& peer = all[(k + static_cast<size_t>(run)) % all.size()];  // the order turns
-          bool host = peer.Name == "brixl" || peer.Name == "before";
-          double before = host ? peers::CpuSeconds(peer.Pid) : 0;
+          bool counted = !peer.Processes.empty();
+          bool host = peer.Name == "brixl";
+          double before = counted ? peers::PeerCpuSeconds(peer) : 0;
+          double booksBefore = host ? peers::ThreadUserSeconds(peer.Pid, "brixl-books") : 0;
           figures[kind.Name][peer.Name].push_back(Timed(peer, "cat " + root.Work() + "/" + kind.File));
-          double after = host ? peers::CpuSeconds(peer.Pid) : 0;
-          if (host && before >= 0 && after >= before)
-            cpu[kind.Name][peer.Name].push_back((after - before) * (100.0 * (1 << 20)) /
-                                                static_cast<double>(bytes));
+          double after = counted ? peers::PeerCpuSeconds(peer) : 0;
+          double booksAfter = host ? peers::ThreadUserSeconds(peer.Pid, "brixl-books") : 0;
+          double per100 = (100.0 * (1 << 20)) / static_cast<double>(bytes);
+          if (counted && before >= 0 && after >= before)
+            cpu[kind.Name][peer.Name].push_back((after - before) * per100);
+          if (host && after > before && booksBefore >= 0 && booksAfter >= booksBefore)
+            books[kind.Name].push_back((booksAfter - booksBefore) / (after - before));
         }
     for (const peers::TextKind& kind : peers::TextKinds)
       PrintRow(std::string(kind.Name) + ", " + std::to_string(size[1]) + " x " +
                    std::to_string(size[0]) + " (" + std::to_string(bytes >> 20) + " MB)",
                figures[kind.Name], true);
+    std::printf("  CPU s per 100 MB (user + system, every process of the peer; median):  %s\n",
+                "dtach tmux relay queue brixl before, brixl/dtach, brixl/before, books' user/brixl");
     for (const peers::TextKind& kind : peers::TextKinds) {
       Figures& f = cpu[kind.Name];
-      if (!f.count("brixl")) continue;
-      std::printf("  host CPU s per 100 MB, %-14s brixl %.3f", kind.Name,
-                  peers::SpreadOf(f["brixl"]).Median);
-      if (f.count("before")) {
-        Spread ratio = RatioOf(f, "brixl", "before");
-        std::printf(", before %.3f: brixl/before %.3f (%.2f-%.2f)",
-                    peers::SpreadOf(f["before"]).Median, ratio.Median, ratio.Low, ratio.High);
-      }
-      std::printf("\n");
+      std::printf("  %-14s", kind.Name);
+      for (const char* name : Columns)
+        if (f.count(name)) std::printf(" %6.3f", peers::SpreadOf(f[name]).Median);
+        else if (std::string(name) != "direct") std::printf(" %6s", "-");
+      auto ratio = [&f](const char* over) {
+        Spread r = RatioOf(f, "brixl", over);
+        if (f.count(over)) std::printf("   %.2f (%.2f-%.2f)", r.Median, r.Low, r.High);
+        else std::printf("   -");
+      };
+      ratio("dtach");
+      ratio("before");
+      Spread share = peers::SpreadOf(books[kind.Name]);
+      std::printf("   %.2f (%.2f-%.2f)\n", share.Median, share.Low, share.High);
     }
     StopPeers(all);
   }
@@ -266,6 +284,11 @@ void Pastes(const Root& root, int runs) {
   std::printf("\nPastes, ms (median of %d); brixl / tmux\n", runs);
   PrintRow("1 MB into a program reading raw", rawFigures, false);
   PrintRow("100 KB of lines into one reading lines", lineFigures, false);
+  for (const auto& [what, f] : {std::pair{"raw", &rawFigures}, std::pair{"lines", &lineFigures}}) {
+    Spread r = RatioOf(*f, "brixl", "queue");
+    std::printf("%-34s %.2f (%.2f-%.2f)\n", (std::string("brixl / queue, ") + what).c_str(),
+                r.Median, r.Low, r.High);
+  }
 
   // A keystroke's round trip: a character to the prompt and its echo back, then erased.
   Figures keys;

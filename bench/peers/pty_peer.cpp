@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -139,19 +141,76 @@ bool WriteAll(PtyPeer& peer, const std::string& bytes) {
   return true;
 }
 
-double CpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Fields 14 and 15 of a stat file (user and system clock ticks); false when it cannot be read.
+bool StatTicks(const std::string& path, unsigned long long& user, unsigned long long& system) {
+  std::string stat = FileText(path);
   size_t end = stat.rfind(')');  // the command's name may hold spaces
-  if (end == std::string::npos) return -1;
+  if (end == std::string::npos) return false;
   std::istringstream fields(stat.substr(end + 2));
   std::string field;
-  unsigned long long user = 0, system = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {
     if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
     if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
   }
+  return true;
+}
+
+}  // namespace
+
+double CpuSeconds(pid_t pid) {
+  unsigned long long user = 0, system = 0;
+  if (!StatTicks("/proc/" + std::to_string(pid) + "/stat", user, system)) return -1;
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<pid_t> ProcessesNaming(const std::string& text) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0 || pid == getpid()) continue;
+    std::string command = FileText("/proc/" + std::string(entry->d_name) + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    if (command.find(text) != std::string::npos) found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+double PeerCpuSeconds(const PtyPeer& peer) {
+  double total = 0;
+  for (pid_t pid : peer.Processes) {
+    double seconds = CpuSeconds(pid);
+    if (seconds < 0) return -1;
+    total += seconds;
+  }
+  return total;
+}
+
+double ThreadUserSeconds(pid_t pid, const std::string& name) {
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return -1;
+  double seconds = -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string task = tasks + "/" + entry->d_name;
+    std::string comm = FileText(task + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    unsigned long long user = 0, system = 0;
+    if (comm == name && StatTicks(task + "/stat", user, system))
+      seconds = static_cast<double>(user) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  closedir(dir);
+  return seconds;
 }
 
 long PssKb(pid_t pid) {

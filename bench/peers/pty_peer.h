@@ -20,7 +20,17 @@ struct PtyPeer {
   size_t Bytes = 0;   // what it wrote since the last Take
   std::string Tail;   // the last bytes it wrote, without control sequences
   std::string Socket; // dtach's or tmux's
+  // Every process of the peer whose CPU time counts (the program between shell and terminal;
+  // dtach's master and client, tmux's server and client), none for the shell run directly.
+  std::vector<pid_t> Processes;
 };
+
+// The processes whose command line holds the text (a daemon found by its socket's name).
+std::vector<pid_t> ProcessesNaming(const std::string& text);
+// The user and system CPU seconds of all the peer's processes and their threads so far.
+double PeerCpuSeconds(const PtyPeer& peer);
+// The user CPU seconds so far of the process's thread of that name (-1 when there is none).
+double ThreadUserSeconds(pid_t pid, const std::string& name);
 
 // Starts argv on a new pseudo-terminal of the given size, in the directory, with the environment
 // (NAME=value) added. false when it cannot be started.

@@ -15,11 +15,18 @@ namespace platform::inline pty {
 
 namespace {
 
+constexpr size_t KeptQueueCapacity = 65536;
+
+}  // namespace
+
+void DropQueued(ByteQueue& queue);
+
+namespace {
+
 // Written bytes are cut off the front once they make up most of the buffer.
 void Compact(ByteQueue& queue) {
   if (queue.Start == queue.Bytes.size()) {
-    queue.Bytes.clear();
-    queue.Start = 0;
+    DropQueued(queue);
   } else if (queue.Start > 65536 && queue.Start * 2 > queue.Bytes.size()) {
     queue.Bytes.erase(0, queue.Start);
     queue.Start = 0;
@@ -48,6 +55,8 @@ size_t QueuedBytes(const ByteQueue& queue) { return queue.Bytes.size() - queue.S
 void QueueBytes(ByteQueue& queue, std::string_view bytes) { queue.Bytes.append(bytes); }
 
 void DropQueued(ByteQueue& queue) {
+  // The room a burst needed goes back with it: an empty queue keeps only a read's worth.
+  if (queue.Bytes.capacity() > KeptQueueCapacity) std::string().swap(queue.Bytes);
   queue.Bytes.clear();
   queue.Start = 0;
 }

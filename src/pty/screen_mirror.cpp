@@ -211,15 +211,16 @@ void ScreenMirror::Write(std::string_view bytes) const {
 
 void ScreenMirror::Feed(std::string_view output) {
   std::string_view bytes = GuardMirrorInput(guard_, output, guarded_);
-  if (bytes.empty()) return;
   if (!Condense) {
     Write(bytes);
     return;
   }
   CondenseOutput(condenser_, bytes, feed_);
-  if (feed_.empty()) return;
-  Write(feed_);
+  if (!feed_.empty()) Write(feed_);
   feed_.clear();
+  // A burst's room goes back: what one batch needs is kept.
+  if (feed_.capacity() > 65536) std::string().swap(feed_);
+  if (guarded_.capacity() > 65536) std::string().swap(guarded_);
 }
 
 void ScreenMirror::Settle() const {

@@ -12,6 +12,7 @@ ShellBooks::ShellBooks(int rows, int columns)
 void ShellBooks::Keep(std::string_view output) {
   TrackOutput(record_, output, marked_);
   mirror_->Feed(marked_.empty() ? output : std::string_view(marked_));
+  if (marked_.capacity() > 65536) std::string().swap(marked_);
 }
 
 }  // namespace platform::pty

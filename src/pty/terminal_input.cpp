@@ -53,6 +53,14 @@ TokenSink Collector(TerminalInput& input, std::vector<Routed>& tokens) {
   };
 }
 
+bool IsPlainText(char ch) { return ch >= 0x20 && ch < 0x7F; }
+
+// Bytes that name no key the handlers act on, behind the tokens collected so far.
+void AddPlainText(std::vector<Routed>& tokens, std::string_view text) {
+  if (tokens.empty() || tokens.back().IsKey) tokens.emplace_back();
+  tokens.back().Bytes.append(text);
+}
+
 // Before new input: a paste whose end mark is long overdue has ended.
 void EndStalePaste(TerminalInput& input) {
   long now = NowMs();
@@ -69,7 +77,33 @@ void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view b
                         const ShellSink& toShell) {
   EndStalePaste(input);
   std::vector<Routed> tokens;
-  ParseInput(input.Tokens, bytes, Collector(input, tokens));
+  TokenSink collect = Collector(input, tokens);
+  // While no pop-up runs the handlers act on the hot key alone, which always has Alt or Ctrl
+  // held: a run of printable ASCII that begins outside any token can hold no key they act on,
+  // and goes to the shell as bytes, without a round through the keyboard interrupt each. Every
+  // other byte, and a run that goes on a token in progress (Esc and a letter is Alt and that
+  // letter), goes through the parser in order.
+  bool plainRuns = !m.PopupRunning();
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = at;
+    if (plainRuns && !input.Tokens.Holding()) {
+      while (end < bytes.size() && IsPlainText(bytes[end])) ++end;
+      if (end > at) {
+        AddPlainText(tokens, bytes.substr(at, end - at));
+        at = end;
+        continue;
+      }
+    }
+    if (!plainRuns) {
+      end = bytes.size();
+    } else {
+      while (end < bytes.size() && IsPlainText(bytes[end])) ++end;  // inside a token's bytes
+      while (end < bytes.size() && !IsPlainText(bytes[end])) ++end;
+    }
+    ParseInput(input.Tokens, bytes.substr(at, end - at), collect);
+    at = end;
+  }
   NotePaste(input);
   Route(tokens, m, toShell);
 }

@@ -34,6 +34,7 @@ struct Rig {
   resident::ProgramData Data;
   std::string Shell;
   int HotKeys = 0;
+  int Raised = 0;  // 09h raised for any key
   int Popups = 0;
   // The bytes the lowest 09h handler sends to the shell.
   struct ShellLinks : platform::HostLinks {
@@ -51,6 +52,7 @@ struct Rig {
     resident::EnablePopupHotKey(Engine);
     platform::FarPtr below = Machine.GetVector(platform::vec::Keyboard);
     Machine.SetVector(platform::vec::Keyboard, Machine.AddHandler([this, below](Regs& r) {
+      ++Raised;
       if (Machine.InPort(platform::PortKeyboardData) == 0x47 &&
           (Machine.PeekByte(platform::BiosShiftState) & 0x0F) == platform::ShiftAlt)
         ++HotKeys;
@@ -255,6 +257,37 @@ TEST(HotKeyInput, HostileInputDuringAPopupGivesOnlyItsKeys) {
     EXPECT_EQ(got, expected) << hostile.Name;
     EXPECT_EQ(rig.Shell, "") << hostile.Name;
   }
+}
+
+// A run of printable text typed or pasted raw while no pop-up runs reaches the shell without a
+// keyboard interrupt per character; the hot key inside such a run, right after it and after an
+// Esc that makes its first letter Alt and a letter is still found, and the shell gets every other
+// byte in order, however the reads cut them.
+TEST(HotKeyInput, PrintableRunsPassWithoutAnInterruptEachAndTheHotKeyInsideIsFound) {
+  const std::string run(3000, 'k');
+  struct Case {
+    const char* name;
+    std::string bytes, shell;
+    int raised, hotKeys;
+  };
+  const Case cases[] = {
+      {"a run alone", run + "~ text", run + "~ text", 0, 0},
+      {"the hot key inside", run + AltHome + "tail", run + "tail", 1, 1},
+      {"the hot key right after", run + AltHome, run, 1, 1},
+      {"Alt and a letter before the run", "\x1bq" + run + AltHome, "\x1bq" + run, 2, 1},
+      {"a control and a cursor key between", run + "\r\x1b[A" + run + AltHome + "x",
+       run + "\r\x1b[A" + run + "x", 3, 1},
+  };
+  for (const Case& c : cases)
+    for (size_t piece : {size_t{1}, size_t{4}, size_t{1000}, c.bytes.size()}) {
+      Rig rig;
+      rig.Read(Pieces(c.bytes, piece));
+      EXPECT_EQ(rig.Shell, c.shell) << c.name << ", pieces of " << piece;
+      EXPECT_EQ(rig.HotKeys, c.hotKeys) << c.name << ", pieces of " << piece;
+      EXPECT_EQ(rig.Requested(), c.hotKeys > 0) << c.name;
+      // At one byte a read the held Esc and cursor key come one byte each: still keys only.
+      EXPECT_EQ(rig.Raised, c.raised) << c.name << ", pieces of " << piece;
+    }
 }
 
 }  // namespace
