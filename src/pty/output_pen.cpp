@@ -58,6 +58,17 @@ std::string TakeColour(const SgrTokens& tokens, size_t& i) {
   return colour;
 }
 
+// The pen as a fresh one, its strings emptied where they are rather than made anew: an SGR 0
+// comes with nearly every colour change.
+void ResetPen(OutputPen& pen) {
+  pen.Bold = pen.Dim = pen.Italic = pen.Blink = pen.RapidBlink = false;
+  pen.Reverse = pen.Conceal = pen.Strike = pen.Overline = false;
+  pen.Underline.clear();
+  pen.Foreground.clear();
+  pen.Background.clear();
+  pen.UnderlineColour.clear();
+}
+
 }  // namespace
 
 int ApplySgr(OutputPen& pen, std::string_view params) {
@@ -70,7 +81,7 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
     if (n >= 10 && n <= 19) touched |= SgrFont;
     switch (n) {
       case 0:
-        pen = OutputPen{};
+        ResetPen(pen);
         touched |= SgrReset;
         break;
       case 1: pen.Bold = true; break;
@@ -99,8 +110,8 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
       case 58: pen.UnderlineColour = TakeColour(tokens, i); break;
       case 59: pen.UnderlineColour.clear(); break;
       default:
-        if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground = std::string(token);
-        if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background = std::string(token);
+        if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground.assign(token);
+        if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background.assign(token);
         break;  // fonts and the rarer looks are not followed
     }
   }

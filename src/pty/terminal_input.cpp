@@ -95,12 +95,12 @@ void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view b
         continue;
       }
     }
-    if (!plainRuns) {
-      end = bytes.size();
-    } else {
-      while (end < bytes.size() && IsPlainText(bytes[end])) ++end;  // inside a token's bytes
+    // Inside a token a byte at a time, so that the run after its end is found; else up to the
+    // next printable byte.
+    end = at + 1;
+    if (!plainRuns) end = bytes.size();
+    else if (!input.Tokens.Holding())
       while (end < bytes.size() && !IsPlainText(bytes[end])) ++end;
-    }
     ParseInput(input.Tokens, bytes.substr(at, end - at), collect);
     at = end;
   }

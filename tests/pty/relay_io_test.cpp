@@ -49,6 +49,8 @@ TEST(ByteQueue, WhatTheDescriptorDoesNotTakeWaitsInOrder) {
   received += Drain(pipeFds[0]);
   EXPECT_EQ(platform::QueuedBytes(queue), 0u);
   EXPECT_TRUE(received == sent);
+  // Emptied, the queue gives the room the megabyte needed back.
+  EXPECT_LE(queue.Bytes.capacity(), 65536u);
   // The reader gone: the queue can never be written.
   signal(SIGPIPE, SIG_IGN);
   close(pipeFds[0]);
