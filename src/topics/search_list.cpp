@@ -49,7 +49,7 @@ std::string ListTitle(const std::string& text, size_t count) {
   return "\"" + text.substr(0, 40) + "\": " + std::to_string(count) + " found";
 }
 
-// False when the pop-up ended meanwhile.
+// False when the program is to end.
 bool Open(const SearchHit& hit, const std::vector<std::string>& words, const std::string& text) {
   TopicStart start{hit.SectionLine, words, text};
   if (!hit.IsTerm) return ShowTopicAt(hit.Code, start);
