@@ -58,7 +58,6 @@ TEST_F(SmallTerminal, TheHotKeyOn80By24GivesTheNoticeThenThePaneExactlyAsItWas) 
     ASSERT_TRUE(tmux.WaitForText("ready>"));
     tmux.SendText("printf '\\033[1;33mcoloured\\033[0m and plain\\n'\n");
     ASSERT_TRUE(tmux.WaitForText("coloured and plain\nready>"));
-    Pause(100);
     std::string before = VisibleCells(tmux.Capture(true));
     std::string state = tmux.PaneFormat(PaneState);
     tmux.SendKeys({"M-Home"});
