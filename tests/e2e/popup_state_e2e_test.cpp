@@ -208,11 +208,11 @@ TEST_F(PopupOutput, TheHotKeyInsideABracketedPasteIsPastedText) {
   const std::string pasted = "ab\x1b[1;3Hcd";  // Alt + Home between two words
   const std::string expected = "\x1b[200~" + pasted + "\x1b[201~";
   WriteFile(pane.File("paste.sh"),
-            "stty raw -echo; printf '\\033[?2004hpaste-%s' ready; head -c " +
+            "stty raw -echo; printf '\\033[?2004hpaste-ready'; head -c " +
                 std::to_string(expected.size()) +
                 " > paste.out; printf '\\033[?2004l'; stty sane; : > paste.done\n");
   pane.Tmux.SendText("sh paste.sh\n");
-  // The pane shows the line printed after the request for bracketed pastes: tmux has read that
+  // The pane shows the word printed after the request for bracketed pastes: tmux has read the
   // request by then.
   ASSERT_TRUE(pane.Tmux.WaitForText("paste-ready")) << pane.Tmux.Capture();
   pane.Tmux.Paste(pasted);
