@@ -107,4 +107,10 @@ bool ShellSetCursorShape(Host& h) {
   return h.Output.CursorShapeSet;
 }
 
+std::string ShellCellsAroundPopup(Host& h) {
+  if (!h.Started) return {};
+  SettleBooks(h.Books);
+  return h.Mirror->CellBytesAround(ScreenHeight, ScreenWidth);
+}
+
 }  // namespace platform::pty
