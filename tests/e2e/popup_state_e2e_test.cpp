@@ -190,6 +190,60 @@ TEST_F(PopupOutput, ACursorShapeIsGivenBackOnlyWhereTheShellSetOneAndNothingIsCl
   }
 }
 
+// Shell text in every region of a 120 x 40 pane: inside the pop-up's corner, across its right
+// edge, right of it, below it; a wide character (U+4E2D) across columns 80 and 81.
+std::string TextEverywhere() {
+  auto at = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  };
+  std::string out;
+  for (int row = 1; row <= 40; ++row) {
+    std::string n = std::to_string(row);
+    out += at(row, 1) + "left " + n + at(row, 60) + "\x1b[1;3" + std::to_string(row % 8) +
+           "macross the edge of row " + n + "\x1b[0m" + at(row, 100) + "\x1b[44mright " + n +
+           "\x1b[0m";
+  }
+  out += at(3, 80) + "\x1b[7;35m\xe4\xb8\xad\x1b[0m";
+  return out + at(38, 10);
+}
+
+// The look of a grid's cell ("{...}" before its character).
+std::string LookOf(const std::string& cell) { return cell.substr(0, cell.find('}') + 1); }
+
+// While the pop-up is up, the pane right of column 80 and below row 25 shows what it showed
+// before, cell for cell, but for the half of the wide character the pop-up cut: a blank in its
+// look. After Esc the pane is as before, with the same modes and scrollback.
+TEST_F(PopupOutput, OnALargerTerminalTheShellsScreenStaysAroundThePopup) {
+  Pane pane("around");
+  ASSERT_TRUE(pane.Install(120, 40));
+  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+  std::string before = pane.Cells();
+  std::string state = pane.Tmux.PaneFormat(PaneState);
+  auto shown = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+  ASSERT_GE(shown.size(), 40u) << pane.Tmux.Capture();
+  ASSERT_EQ(shown[2][79], LookOf(shown[2][79]) + "\xe4\xb8\xad");
+  ASSERT_EQ(shown[2][80], "");
+
+  pane.Tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+  Pause(200);  // the frame is whole by now; a late write would show below
+  auto during = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+  ASSERT_GE(during.size(), 40u);
+  for (int row = 0; row < 40; ++row) {
+    for (int column = row < 25 ? 80 : 0; column < 120; ++column) {
+      std::string expected = shown[row][column];
+      if (row == 2 && column == 80) expected = LookOf(shown[2][79]) + " ";
+      EXPECT_EQ(during[row][column], expected) << "row " << row + 1 << ", column " << column + 1;
+    }
+  }
+  EXPECT_NE(pane.Tmux.Capture().find("Help-F1"), std::string::npos);
+
+  pane.Tmux.SendKeys({"Escape"});
+  for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
+  EXPECT_EQ(pane.Cells(), before);
+  EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+}
+
 }  // namespace
 
 namespace {

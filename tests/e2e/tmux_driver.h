@@ -24,6 +24,11 @@ bool TmuxAvailable();
 // same screen compare equal however tmux placed its attribute changes (at a row's end or at the
 // next row's start).
 std::string VisibleCells(const std::string& captureWithAttributes);
+// The same capture as a grid of the given width: for each column of each row, its character
+// with its look; the column a wide character covers beside its own holds "", and the blanks
+// tmux leaves out at a row's end are blanks in the default look.
+std::vector<std::vector<std::string>> VisibleCellGrid(const std::string& captureWithAttributes,
+                                                      int columns);
 
 class TmuxSession {
  public:
