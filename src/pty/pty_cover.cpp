@@ -13,6 +13,34 @@
 
 namespace platform::inline pty {
 
+namespace {
+
+// The alternate screen without a save of the cursor (which would be the shell's to keep).
+constexpr char AlternateScreenOn[] = "\x1b[?1047h";
+constexpr char AlternateScreenOff[] = "\x1b[?1047l";
+
+// Over the shell's normal screen the pop-up draws on the terminal's alternate screen, the
+// shell's cells drawn there again first: a terminal that rewraps its rows when it narrows
+// (tmux, VTE, kitty) then rewraps the shell's rows alone, out of the pop-up's sight, and no row
+// of the pop-up can reach its scrollback. A shell on the alternate screen is drawn over where it
+// is (that screen is neither rewrapped nor kept in a scrollback), as is a terminal without one.
+std::string PopupScreenBytes(Host& h) {
+  if (h.Output.AlternateScreen || !*h.Setup.Caps.ScreenEnter) return {};
+  h.PopupOnAlternate = true;
+  NoteAlternateScreen(true);
+  return AlternateScreenOn + h.Mirror->RepaintCellBytes();
+}
+
+// The shell's own screen again, where the pop-up drew on the alternate one.
+std::string ShellScreenBytes(Host& h) {
+  if (!h.PopupOnAlternate) return {};
+  h.PopupOnAlternate = false;
+  NoteAlternateScreen(false);
+  return AlternateScreenOff;
+}
+
+}  // namespace
+
 void ReadTerminalSize(int& rows, int& columns) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -45,7 +73,8 @@ void RepaintIfCovered(Host& h) {
   bool visible = true;
   h.Mirror->Cursor(cursor.Row, cursor.Column, visible);
   if (h.Output.PendingWrap) cursor.CellUnder = h.Mirror->LastCellBytes(cursor.Row, cursor.Column);
-  WriteHostTerminal(h, h.Mirror->RepaintCellBytes() + ShellStateBytes(h.Output, cursor));
+  WriteHostTerminal(h, ShellScreenBytes(h) + h.Mirror->RepaintCellBytes() +
+                           ShellStateBytes(h.Output, cursor));
   // The pop-up is over: what it needed goes back until the next one.
   h.ReleasePending = true;
 }
@@ -98,7 +127,7 @@ void MarkShellScreenCovered(Host& h) {
   // terminal and in the mirror alike, and stays ended.
   std::string close = CloseOpenString(h.Output);
   if (!close.empty()) h.Mirror->Feed(close);
-  WriteHostTerminal(h, close + PopupStateBytes(h.Output));
+  WriteHostTerminal(h, close + PopupStateBytes(h.Output) + PopupScreenBytes(h));
 }
 
 bool ShellSetCursorShape(Host& h) {

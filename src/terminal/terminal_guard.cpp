@@ -248,6 +248,8 @@ bool EnterAlternateScreen() {
 
 bool OnAlternateScreen() { return screenActive != 0; }
 
+void NoteAlternateScreen(bool shown) { screenActive = shown ? 1 : 0; }
+
 void RestoreTerminal() {
   rawWanted = 0;
   screenWanted = 0;

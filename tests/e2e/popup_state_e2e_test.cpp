@@ -190,6 +190,10 @@ TEST_F(PopupOutput, ACursorShapeIsGivenBackOnlyWhereTheShellSetOneAndNothingIsCl
   }
 }
 
+struct Size {
+  int Columns, Rows;
+};
+
 // Shell text in every region of a 120 x 40 pane: inside the pop-up's corner, across its right
 // edge, right of it, below it; a wide character (U+4E2D) across columns 80 and 81.
 std::string TextEverywhere() {
@@ -242,6 +246,44 @@ TEST_F(PopupOutput, OnALargerTerminalTheShellsScreenStaysAroundThePopup) {
   for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
   EXPECT_EQ(pane.Cells(), before);
   EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+}
+
+// What of the pop-up could be seen in the scrollback: its box lines, its bar, its menu.
+bool ShowsPopup(const std::string& text) {
+  for (const char* mark : {"\u2500", "\u2502", "Help-F1", "indeX", "Brixley"})
+    if (text.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// A resize under the pop-up, narrower, shorter, larger: the frame is drawn whole again with the
+// shell's screen around it as the mirror holds it at the new size, and no row of the pop-up
+// reaches the scrollback, not even where tmux rewraps rows longer than the new width; after
+// Esc nothing of the pop-up is left.
+TEST_F(PopupOutput, AResizeUnderThePopupKeepsThePopupOutOfTheScrollback) {
+  for (Size size : {Size{120, 32}, Size{110, 40}, Size{100, 30}, Size{130, 44}}) {
+    std::string name = std::to_string(size.Columns) + "x" + std::to_string(size.Rows);
+    SCOPED_TRACE(name);
+    Pane pane("resize" + name);
+    ASSERT_TRUE(pane.Install(120, 40));
+    ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+    std::string history = pane.Tmux.PaneFormat("#{history_size}");
+    pane.Tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    pane.Tmux.Resize(size.Columns, size.Rows);
+    ASSERT_EQ(pane.Tmux.PaneFormat("#{pane_width}x#{pane_height}"), name);
+    // Drawn again: the shell's last row shows below the pop-up beside its bar.
+    ASSERT_TRUE(pane.Tmux.WaitForText("left 40")) << pane.Tmux.Capture();
+    EXPECT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    EXPECT_EQ(pane.Tmux.PaneFormat("#{history_size}"), history);
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.CaptureScrollback())) << pane.Tmux.CaptureScrollback();
+
+    pane.Tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && ShowsPopup(pane.Tmux.Capture()); ++i) Pause(20);
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.Capture())) << pane.Tmux.Capture();
+    EXPECT_TRUE(pane.Tmux.WaitForText("left 40")) << pane.Tmux.Capture();
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.CaptureScrollback())) << pane.Tmux.CaptureScrollback();
+    EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");
+  }
 }
 
 }  // namespace

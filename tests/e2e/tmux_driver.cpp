@@ -374,6 +374,12 @@ std::string TmuxSession::Capture(bool withAttributes) {
   return Run(arguments);
 }
 
+std::string TmuxSession::CaptureScrollback() {
+  // tmux takes the last line of an empty scrollback as the screen's first.
+  if (PaneFormat("#{history_size}") == "0") return "";
+  return Run({"capture-pane", "-p", "-t", "brix", "-S", "-", "-E", "-1"});
+}
+
 std::vector<std::string> TmuxSession::CaptureLines() {
   std::vector<std::string> lines;
   std::istringstream text(Capture());

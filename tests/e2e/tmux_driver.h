@@ -64,6 +64,8 @@ class TmuxSession {
   // sequences tmux writes for them are kept in the text.
   std::string Capture(bool withAttributes = false);
   std::vector<std::string> CaptureLines();
+  // The lines of the pane's scrollback (above its screen), oldest first; empty when it has none.
+  std::string CaptureScrollback();
   // Waits, looking every 20 ms, until the capture holds the text; false after the bound.
   bool WaitForText(const std::string& text, bool withAttributes = false, int boundMs = 5000);
   // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
