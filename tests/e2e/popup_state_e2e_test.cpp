@@ -3,8 +3,10 @@
 // it, with the same modes, cursor and scrollback; and what the program writes after the pop-up
 // lands exactly where and as it lands in a second pane that had no pop-up.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -284,6 +286,49 @@ TEST_F(PopupOutput, AResizeUnderThePopupKeepsThePopupOutOfTheScrollback) {
     EXPECT_FALSE(ShowsPopup(pane.Tmux.CaptureScrollback())) << pane.Tmux.CaptureScrollback();
     EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");
   }
+}
+
+// A stop and a continue of the host under the pop-up: the terminal guard gives the terminal its
+// normal screen back at the stop (a host in an orphaned process group, as a tmux pane's first
+// process is, goes on at once) and the alternate screen again at the continue, cleared; the
+// pop-up is drawn whole on it, the shell's screen around it, and Esc gives the pane back.
+TEST_F(PopupOutput, AStopAndContinueUnderThePopupDrawsItWholeAgain) {
+  Pane pane("stop");
+  ASSERT_TRUE(pane.Install(120, 40));
+  pane.Tmux.SendText("echo $PPID > host.pid\n");
+  for (int i = 0; i < 250 && ReadFile(pane.File("host.pid")).find('\n') == std::string::npos; ++i)
+    Pause(20);
+  pid_t host = std::atoi(ReadFile(pane.File("host.pid")).c_str());
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+  std::string before = pane.Cells();
+  std::string state = pane.Tmux.PaneFormat(PaneState);
+  pane.Tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+  ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+
+  // The menu's box has opened: the pop-up draws nothing more until a key.
+  ASSERT_TRUE(pane.Tmux.WaitForText("indeX  Basic  Org"));
+  pane.Tmux.RecordOutput(pane.File("written.bin"));
+  ASSERT_EQ(kill(host, SIGTSTP), 0);
+  ASSERT_EQ(kill(host, SIGCONT), 0);
+  // Nothing has changed for the pop-up to draw: its bar and the shell's cells around it come
+  // again only with a whole frame.
+  auto drawnAgain = [&] {
+    std::string written = ReadFile(pane.File("written.bin"));
+    return written.find("Glossary") != std::string::npos &&
+           written.find("right 30") != std::string::npos;
+  };
+  for (int i = 0; i < 250 && !drawnAgain(); ++i) Pause(20);
+  ASSERT_TRUE(drawnAgain());
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2")) << pane.Tmux.Capture();
+  EXPECT_TRUE(pane.Tmux.WaitForText("right 30")) << pane.Tmux.Capture();
+  EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+
+  pane.Tmux.SendKeys({"Escape"});
+  for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
+  EXPECT_EQ(pane.Cells(), before);
+  EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
 }
 
 }  // namespace
