@@ -95,6 +95,14 @@ struct Pane {
   }
 
   std::string Cells() { return VisibleCells(Tmux.Capture(true)); }
+
+  // The resident host's process: the parent of its shell.
+  pid_t HostPid() {
+    Tmux.SendText("echo $PPID > host.pid\n");
+    for (int i = 0; i < 250 && ReadFile(File("host.pid")).find('\n') == std::string::npos; ++i)
+      Pause(20);
+    return std::atoi(ReadFile(File("host.pid")).c_str());
+  }
 };
 
 struct StateCase {
@@ -295,10 +303,7 @@ TEST_F(PopupOutput, AResizeUnderThePopupKeepsThePopupOutOfTheScrollback) {
 TEST_F(PopupOutput, AStopAndContinueUnderThePopupDrawsItWholeAgain) {
   Pane pane("stop");
   ASSERT_TRUE(pane.Install(120, 40));
-  pane.Tmux.SendText("echo $PPID > host.pid\n");
-  for (int i = 0; i < 250 && ReadFile(pane.File("host.pid")).find('\n') == std::string::npos; ++i)
-    Pause(20);
-  pid_t host = std::atoi(ReadFile(pane.File("host.pid")).c_str());
+  pid_t host = pane.HostPid();
   ASSERT_GT(host, 0);
   ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
   std::string before = pane.Cells();
@@ -329,6 +334,24 @@ TEST_F(PopupOutput, AStopAndContinueUnderThePopupDrawsItWholeAgain) {
   for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
   EXPECT_EQ(pane.Cells(), before);
   EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+}
+
+// A crash under the pop-up: the terminal guard leaves the alternate screen the pop-up drew on,
+// so that the shell's screen is back (as the host left it) in the terminal.
+TEST_F(PopupOutput, ACrashUnderThePopupLeavesItsAlternateScreen) {
+  Pane pane("crash");
+  ASSERT_TRUE(pane.Install(120, 40));
+  pid_t host = pane.HostPid();
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+  pane.Tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+  ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+  ASSERT_EQ(kill(host, SIGSEGV), 0);
+  EXPECT_EQ(pane.Tmux.WaitForExit(), 128 + SIGSEGV);
+  EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_TRUE(pane.Tmux.WaitForText("right 30")) << pane.Tmux.Capture();
+  EXPECT_EQ(pane.Tmux.Capture().find("Help-F1"), std::string::npos) << pane.Tmux.Capture();
 }
 
 }  // namespace
