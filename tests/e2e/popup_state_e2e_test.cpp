@@ -226,36 +226,41 @@ std::string LookOf(const std::string& cell) { return cell.substr(0, cell.find('}
 
 // While the pop-up is up, the pane right of column 80 and below row 25 shows what it showed
 // before, cell for cell, but for the half of the wide character the pop-up cut: a blank in its
-// look. After Esc the pane is as before, with the same modes and scrollback.
+// look. After Esc the pane is as before, with the same modes and scrollback. So over the shell's
+// normal screen (the pop-up on the alternate one) and over a program's alternate screen.
 TEST_F(PopupOutput, OnALargerTerminalTheShellsScreenStaysAroundThePopup) {
-  Pane pane("around");
-  ASSERT_TRUE(pane.Install(120, 40));
-  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
-  std::string before = pane.Cells();
-  std::string state = pane.Tmux.PaneFormat(PaneState);
-  auto shown = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
-  ASSERT_GE(shown.size(), 40u) << pane.Tmux.Capture();
-  ASSERT_EQ(shown[2][79], LookOf(shown[2][79]) + "\xe4\xb8\xad");
-  ASSERT_EQ(shown[2][80], "");
+  for (bool alternate : {false, true}) {
+    SCOPED_TRACE(alternate ? "alternate screen" : "normal screen");
+    Pane pane(alternate ? "aroundalt" : "around");
+    ASSERT_TRUE(pane.Install(120, 40));
+    ASSERT_TRUE(pane.RunStates((alternate ? "\x1b[?1049h" : "") + TextEverywhere(), ""));
+    std::string before = pane.Cells();
+    std::string state = pane.Tmux.PaneFormat(PaneState);
+    ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), alternate ? "1" : "0");
+    auto shown = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+    ASSERT_GE(shown.size(), 40u) << pane.Tmux.Capture();
+    ASSERT_EQ(shown[2][79], LookOf(shown[2][79]) + "\xe4\xb8\xad");
+    ASSERT_EQ(shown[2][80], "");
 
-  pane.Tmux.SendKeys({"M-Home"});
-  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
-  Pause(200);  // the frame is whole by now; a late write would show below
-  auto during = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
-  ASSERT_GE(during.size(), 40u);
-  for (int row = 0; row < 40; ++row) {
-    for (int column = row < 25 ? 80 : 0; column < 120; ++column) {
-      std::string expected = shown[row][column];
-      if (row == 2 && column == 80) expected = LookOf(shown[2][79]) + " ";
-      EXPECT_EQ(during[row][column], expected) << "row " << row + 1 << ", column " << column + 1;
+    pane.Tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    // The menu's box has opened: the pop-up draws nothing more until a key.
+    ASSERT_TRUE(pane.Tmux.WaitForText("indeX  Basic  Org"));
+    auto during = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+    ASSERT_GE(during.size(), 40u);
+    for (int row = 0; row < 40; ++row) {
+      for (int column = row < 25 ? 80 : 0; column < 120; ++column) {
+        std::string expected = shown[row][column];
+        if (row == 2 && column == 80) expected = LookOf(shown[2][79]) + " ";
+        EXPECT_EQ(during[row][column], expected) << "row " << row + 1 << ", column " << column + 1;
+      }
     }
-  }
-  EXPECT_NE(pane.Tmux.Capture().find("Help-F1"), std::string::npos);
 
-  pane.Tmux.SendKeys({"Escape"});
-  for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
-  EXPECT_EQ(pane.Cells(), before);
-  EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+    pane.Tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
+    EXPECT_EQ(pane.Cells(), before);
+    EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+  }
 }
 
 // What of the pop-up could be seen in the scrollback: its box lines, its bar, its menu.
