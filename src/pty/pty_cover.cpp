@@ -24,11 +24,12 @@ constexpr char AlternateScreenOff[] = "\x1b[?1047l";
 // (tmux, VTE, kitty) then rewraps the shell's rows alone, out of the pop-up's sight, and no row
 // of the pop-up can reach its scrollback. A shell on the alternate screen is drawn over where it
 // is (that screen is neither rewrapped nor kept in a scrollback), as is a terminal without one.
-std::string PopupScreenBytes(Host& h) {
-  if (h.Output.AlternateScreen || !*h.Setup.Caps.ScreenEnter) return {};
+// Pre: the books are settled (record and mirror are the shell's).
+std::string PopupScreenBytes(Host& h, const OutputState& record, const ScreenMirror& mirror) {
+  if (record.AlternateScreen || !*h.Setup.Caps.ScreenEnter) return {};
   h.PopupOnAlternate = true;
   NoteAlternateScreen(true);
-  return AlternateScreenOn + h.Mirror->RepaintCellBytes();
+  return AlternateScreenOn + mirror.RepaintCellBytes();
 }
 
 // The shell's own screen again, where the pop-up drew on the alternate one.
@@ -127,7 +128,8 @@ void MarkShellScreenCovered(Host& h) {
   // terminal and in the mirror alike, and stays ended.
   std::string close = CloseOpenString(h.Output);
   if (!close.empty()) h.Mirror->Feed(close);
-  WriteHostTerminal(h, close + PopupStateBytes(h.Output) + PopupScreenBytes(h));
+  WriteHostTerminal(h, close + PopupStateBytes(h.Output) +
+                           PopupScreenBytes(h, h.Output, *h.Mirror));
 }
 
 bool ShellSetCursorShape(Host& h) {
