@@ -319,7 +319,7 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_TRUE(ReadFile(got) == pasted);
   // A flood that never ends: the hot key pops up over it, /U is answered, Ctrl-C ends it.
   tmux.SendText("clear; yes\n");
-  SleepMs(300);
+  ASSERT_TRUE(tmux.WaitForText("y\ny\ny\ny\n")) << tmux.Capture();
   tmux.SendKeys({"M-Home"});
   EXPECT_TRUE(tmux.WaitForText(PoppedUp, false, 10000)) << tmux.Capture();
   EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
@@ -334,7 +334,9 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   tmux.SendText("echo sleeping-$((6*7)); sleep 60\n");
   ASSERT_TRUE(tmux.WaitForText("sleeping-42")) << tmux.Capture();
   tmux.PasteBytes(pasted);
-  SleepMs(500);
+  // The terminal's echo shows the paste filling the line discipline's buffer of 4 KB (to line
+  // 41), the rest held behind it.
+  ASSERT_TRUE(tmux.WaitForText("line 40 ")) << tmux.Capture();
   tmux.SendKeys({"C-c"});
   tmux.SendText("echo interrupted-$((6*7))\n");
   EXPECT_TRUE(tmux.WaitForText("interrupted-42", false, 10000)) << tmux.Capture();
@@ -360,8 +362,9 @@ TEST_F(Fault, AMissingTopicFilesMessageShowsInsideThePopup) {
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText(PoppedUp));
   tmux.SendText("ba3");
-  EXPECT_TRUE(tmux.WaitForText("that contains the information you have")) << tmux.Capture();
-  SleepMs(300);
+  EXPECT_TRUE(tmux.WaitForText("Program has been aborted.")) << tmux.Capture();
+  // The host has been round its loop since (it answered /U) and the message still stands.
+  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
   EXPECT_NE(tmux.Capture().find("Program has been aborted."), std::string::npos);
   tmux.SendKeys({"Enter"});
   EXPECT_TRUE(tmux.WaitForText("the-users-line"));
