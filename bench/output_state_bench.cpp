@@ -23,6 +23,19 @@ std::string ColouredListing() {
   return text;
 }
 
+// As the peers benchmark's colour-heavy text: an SGR before and after each word.
+std::string ColourHeavy() {
+  const char* const words[] = {"debit", "credit", "balance", "ledger", "journal", "accrual"};
+  std::string text;
+  for (unsigned line = 0; text.size() < (1 << 20); ++line) {
+    for (unsigned i = 0; i < 9; ++i)
+      text += "\x1b[" + std::to_string(31 + (line + i) % 7) + "m" + words[(line * 7 + i) % 6] +
+              "\x1b[0m ";
+    text += "\r\n";
+  }
+  return text;
+}
+
 void TrackPlain(benchmark::State& state) {
   std::string text = PlainText();
   platform::OutputState output;
@@ -65,6 +78,8 @@ void KeepPlain(benchmark::State& state) { Keep(state, PlainText()); }
 BENCHMARK(KeepPlain);
 void KeepColoured(benchmark::State& state) { Keep(state, ColouredListing()); }
 BENCHMARK(KeepColoured);
+void KeepColourHeavy(benchmark::State& state) { Keep(state, ColourHeavy()); }
+BENCHMARK(KeepColourHeavy);
 
 }  // namespace
 

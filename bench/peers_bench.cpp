@@ -6,7 +6,8 @@
 // against a tmux server and client; the hot key to its first byte; the start to the first frame.
 // The terminal is this program, reading as fast as it can. Peers not installed are left out.
 //   build/bench/peers_bench [runs] [megabytes] [parts: v viewer, o output, p pastes and keys,
-//                                                m memory and hot key, s start; all by default]
+//                                                m memory and hot key, s start, b memory after
+//                                                bursts; all by default]
 // The floor is the queueing relay (bench/peers/queue_relay.cpp: non-blocking writes and bounded
 // queues on one thread), beside the blocking bare relay. Each output run also takes the CPU
 // seconds (user and system) of every process of each peer from /proc, daemons found by their
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +378,45 @@ void MemoryAndHotKey(const Root& root, int runs) {
   StopPeers(all);
 }
 
+// The host's memory a second after the terminal has read the last byte of a burst: 200 MB read
+// as fast as the terminal can, and 20 MB read slowly (4 KB a read, 1 ms after each), at both sizes.
+void BurstMemory(const Root& root, size_t bytes) {
+  const int sizes[2][2] = {{25, 80}, {50, 200}};
+  std::string all;
+  for (const peers::TextKind& kind : peers::TextKinds) all += " " + root.Work() + "/" + kind.File;
+  size_t rounds = std::max<size_t>(1, (200u << 20) / (bytes * 4));
+  std::string fast = "for i in $(seq " + std::to_string(rounds) + "); do cat" + all + "; done";
+  std::string slow = "head -c 20971520" + std::string(" ") + root.Work() + "/colour.txt";
+  std::printf("\nThe host's PSS a second after the terminal read a burst's last byte, KB\n");
+  for (const auto& size : sizes) {
+    PtyPeer peer;
+    peer.Name = "brixl";
+    if (!peers::StartPeer(peer, {"./brixl"}, size[0], size[1], root.Work(), root.Environment()) ||
+        peers::WaitForMarker(peer, Prompt, 10000) < 0) {
+      peers::StopPeer(peer);
+      continue;
+    }
+    peers::ReadUntilQuiet(peer, 100, 2000);
+    sleep(1);
+    long idle = peers::PssKb(peer.Pid);
+    double took = Timed(peer, fast);
+    sleep(1);
+    long afterFast = peers::PssKb(peer.Pid);
+    peer.SlowBytes = 4096;
+    peer.SlowPauseUs = 1000;
+    double slowTook = Timed(peer, slow);
+    peer.SlowBytes = 0;
+    sleep(1);
+    long afterSlow = peers::PssKb(peer.Pid);
+    std::printf("%d x %d: idle %ld; after %zu MB read fast (%.0f ms) %ld; after 20 MB read slowly "
+                "(%.0f ms) %ld\n", size[1], size[0], idle, rounds * 4 * (bytes >> 20), took,
+                afterFast, slowTook, afterSlow);
+    peers::WriteAll(peer, "exit\n");
+    peers::ReadUntilQuiet(peer, 200, 2000);
+    peers::StopPeer(peer);
+  }
+}
+
 // The program started on its own (/S): to its first byte and to the main screen.
 void StartUp(const Root& root, int runs) {
   std::vector<double> first, frame;
@@ -407,7 +448,7 @@ int main(int argc, char** argv) {
   peers::WriteTexts(root.Work(), megabytes << 20);
   std::printf("Peers: dtach %s, tmux %s; %d runs\n", Installed("dtach") ? "yes" : "not installed",
               Installed("tmux") ? "yes" : "not installed", runs);
-  std::string parts = argc > 3 ? argv[3] : "vopms";
+  std::string parts = argc > 3 ? argv[3] : "vopmsb";
   if (parts.find('v') != std::string::npos) {
     peers::ViewerBytes viewer = peers::MeasureViewer(root.Work(), root.Environment());
     std::printf("\nViewer, bytes sent (256 colours, a terminal that scrolls rows): one Down %zu, "
@@ -420,5 +461,6 @@ int main(int argc, char** argv) {
   if (parts.find('p') != std::string::npos) Pastes(root, runs);
   if (parts.find('m') != std::string::npos) MemoryAndHotKey(root, runs);
   if (parts.find('s') != std::string::npos) StartUp(root, runs);
+  if (parts.find('b') != std::string::npos) BurstMemory(root, megabytes << 20);
   return 0;
 }

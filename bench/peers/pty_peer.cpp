@@ -80,7 +80,8 @@ bool Pump(PtyPeer& peer, int waitMs) {
   if (ready <= 0) return ready == 0 || errno == EINTR;
   static char buffer[1 << 16];
   for (;;) {
-    ssize_t n = read(peer.Master, buffer, sizeof buffer);
+    size_t most = peer.SlowBytes > 0 && peer.SlowBytes < sizeof buffer ? peer.SlowBytes : sizeof buffer;
+    ssize_t n = read(peer.Master, buffer, most);
     if (n > 0) {
       peer.Bytes += static_cast<size_t>(n);
       // Only the end of a big burst can hold a marker: escape sequences are dropped there.
@@ -96,6 +97,10 @@ bool Pump(PtyPeer& peer, int waitMs) {
         }
       }
       KeepTail(peer, plain.data(), plain.size());
+      if (peer.SlowBytes > 0) {
+        usleep(static_cast<useconds_t>(peer.SlowPauseUs));
+        return true;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -23,6 +23,9 @@ struct PtyPeer {
   // Every process of the peer whose CPU time counts (the program between shell and terminal;
   // dtach's master and client, tmux's server and client), none for the shell run directly.
   std::vector<pid_t> Processes;
+  // A slow terminal: at most this many bytes a read, with a pause after each (0: as fast as it can).
+  size_t SlowBytes = 0;
+  int SlowPauseUs = 0;
 };
 
 // The processes whose command line holds the text (a daemon found by its socket's name).

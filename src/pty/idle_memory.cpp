@@ -15,10 +15,6 @@ namespace platform::inline pty {
 
 namespace {
 
-}  // namespace
-
-namespace {
-
 struct CodeRange {
   unsigned long Start, End;
 };
@@ -52,6 +48,13 @@ int FindCodeRanges(CodeRange (&ranges)[MostRanges]) {
 }
 
 }  // namespace
+
+void KeepHeapReturnable() {
+  constexpr int Bound = 131072;  // the heap's own default, held fixed
+  mallopt(M_MMAP_THRESHOLD, Bound);
+  mallopt(M_TRIM_THRESHOLD, Bound);
+  mallopt(M_ARENA_MAX, 1);  // the books' thread allocates from the heap a trim gives back whole
+}
 
 int PollAfterRelease(pollfd* fds, unsigned long count) {
   malloc_trim(0);

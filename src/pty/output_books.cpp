@@ -14,7 +14,6 @@ constexpr size_t BehindBound = 262144;  // bytes the books may be behind the ter
 // Bytes gathered before the thread is woken: a wake-up for each read of the shell (a few KB)
 // would cost more than keeping them.
 constexpr size_t BatchBytes = 32768;
-constexpr size_t KeptBatchCapacity = 65536;  // a burst's room beyond it goes back
 
 }  // namespace
 
@@ -42,7 +41,9 @@ void OutputBooks::KeepPending(std::unique_lock<std::mutex>& lock, std::string& b
   busy_ = true;
   lock.unlock();
   keep_(batch);
-  if (batch.capacity() > KeptBatchCapacity) std::string().swap(batch);
+  // The batch's room goes back: the next batch is gathered in room of its own (see HandOn), so
+  // that none is kept while the books rest.
+  std::string().swap(batch);
   lock.lock();
   busy_ = false;
   done_.notify_all();
@@ -81,6 +82,7 @@ void OutputBooks::HandOn(std::string_view bytes) {
   }
   std::unique_lock<std::mutex> lock(lock_);
   done_.wait(lock, [this] { return pending_.size() < BehindBound; });
+  if (pending_.capacity() < BatchBytes) pending_.reserve(BatchBytes + bytes.size());
   pending_.append(bytes);
   if (BatchReady()) wake_.notify_one();
 }

@@ -154,8 +154,9 @@ bool TakeCsi(OutputCondenser& c, const OutputToken& t, bool clean) {
   char leader = !params.empty() && params[0] >= 0x3C && params[0] <= 0x3F ? params[0] : 0;
   if (leader) params.remove_prefix(1);
   bool intermediate = !t.Intermediates.empty();
+  // Only a region and the modes need the numbers; colours and moves along the line do not.
   int numbers[16];
-  int count = CsiNumbers(params, numbers, 16);
+  int count = final == 'r' || final == 'h' || final == 'l' ? CsiNumbers(params, numbers, 16) : 0;
   if (final == 'r' && !intermediate) {
     int top = count > 0 && numbers[0] > 0 ? numbers[0] : 1;
     int bottom = count > 1 && numbers[1] > 0 ? numbers[1] : c.Rows;
@@ -316,6 +317,14 @@ void FlushCondensed(OutputCondenser& c, std::string& feed) {
     // A sequence is in progress: the run and its first bytes go on; the rest follows as it comes.
     StartPassing(c, feed);
   }
+}
+
+void ReleaseCondenserRoom(OutputCondenser& c) {
+  c.Run.shrink_to_fit();
+  c.Sequence.shrink_to_fit();
+  c.Pen.shrink_to_fit();
+  c.LineEnds.shrink_to_fit();
+  c.Colours.shrink_to_fit();
 }
 
 }  // namespace platform::pty

@@ -50,5 +50,7 @@ struct OutputCondenser {
 void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& feed);
 // Appends to feed what is held back, condensed: for when the screen is read or resized.
 void FlushCondensed(OutputCondenser& c, std::string& feed);
+// Gives back the room its buffers hold beyond what they hold now (after a flush: for a rest).
+void ReleaseCondenserRoom(OutputCondenser& c);
 
 }  // namespace platform::pty

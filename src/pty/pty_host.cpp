@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/host_machine.h"
+#include "pty/idle_memory.h"
 #include "host/module_socket.h"
 #include "pty/crash_cleanup.h"
 #include "pty/popup_console.h"
@@ -121,6 +122,7 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   }
   NoteLeftoverShell(h.Pty.Pid);
   // Started after the shell's fork, so that the child is forked from one thread.
+  KeepHeapReturnable();
   h.Books->Start();
   for (;;) {
     setup.Machine->RaiseIdle();

@@ -1,6 +1,7 @@
 #include "pty/pty_wait.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,9 @@
 namespace platform::inline pty {
 
 namespace {
+
+// The shell's output is read into pages of their own, given back while the host rests.
+alignas(65536) char ShellBytes[ReadBytes];
 
 void FlushShell(Host& h) {
   if (h.Pty.MasterFd < 0) return;
@@ -88,9 +92,8 @@ void TakeShellOutput(Host& h, std::string_view output) {
 // passes it on at once: gathering reads first would leave the terminal waiting while the shell
 // writes, where passing each on keeps both sides busy.
 void ReadShell(Host& h) {
-  static char bytes[ReadBytes];
-  long n = ReadFromShell(h.Pty, bytes, sizeof bytes);
-  if (n > 0) TakeShellOutput(h, std::string_view(bytes, static_cast<size_t>(n)));
+  long n = ReadFromShell(h.Pty, ShellBytes, sizeof ShellBytes);
+  if (n > 0) TakeShellOutput(h, std::string_view(ShellBytes, static_cast<size_t>(n)));
   if (n == 0) h.ExitStatus = ReapShell(h.Pty);
 }
 
@@ -157,6 +160,8 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   if (!popup && timeout < 0 && h.ReleasePending && QueuedBytes(h.ToTerminal) == 0) {
     ready = poll(fds.data(), fds.size(), QuietMs);
     if (ready == 0) {
+      h.Books->Rest();
+      madvise(ShellBytes, sizeof ShellBytes, MADV_DONTNEED);  // read into anew, its pages zero
       if (h.Setup.Resting) h.Setup.Resting();
       h.ReleasePending = false;
       h.OutputSinceRelease = 0;

@@ -234,6 +234,13 @@ void ScreenMirror::Settle() const {
   vterm_screen_flush_damage(screen_);
 }
 
+void ScreenMirror::Rest() {
+  Settle();
+  std::string().swap(feed_);
+  std::string().swap(guarded_);
+  ReleaseCondenserRoom(condenser_);
+}
+
 size_t ScreenMirror::Fed() const {
   Settle();
   return fed_;

@@ -27,6 +27,9 @@ class ScreenMirror {
   // condenser); the screen is brought up to date whenever it is read.
   void Feed(std::string_view bytes);
   void Resize(int rows, int columns);
+  // Brings the screen up to date and gives back the room a burst of output took, for a host
+  // that rests: nothing stays held back while nothing comes.
+  void Rest();
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
 

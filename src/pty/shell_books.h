@@ -26,6 +26,13 @@ class ShellBooks {
   // Bytes the shell wrote, already on their way to the terminal.
   void HandOn(std::string_view output) { books_.HandOn(output); }
 
+  // The host rests: the books are settled and the mirror holds nothing back, so that the room
+  // a burst took goes back.
+  void Rest() {
+    books_.Settle();
+    mirror_->Rest();
+    std::string().swap(marked_);
+  }
   // Calls read with the record and the mirror once every byte handed on is in them.
   template <class Reader>
   decltype(auto) Read(Reader&& read) {
