@@ -152,7 +152,7 @@ bool ModuleServer::Listen(const std::string& directory, std::string& error) {
 }
 
 void ModuleServer::AddPollFds(std::vector<pollfd>& fds) const {
-  if (fd_ >= 0 && clients_.size() < MaxModuleClients) fds.push_back({fd_, POLLIN, 0});
+  if (fd_ >= 0) fds.push_back({fd_, POLLIN, 0});
   for (const ModuleClient& client : clients_)
     fds.push_back({client.Fd, static_cast<short>(client.Answered ? POLLOUT : POLLIN), 0});
 }
@@ -167,7 +167,7 @@ int ModuleServer::MsToDeadline(long now) const {
 }
 
 void ModuleServer::Take(long now) {
-  while (fd_ >= 0 && clients_.size() < MaxModuleClients) {
+  while (fd_ >= 0) {
     int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -179,6 +179,10 @@ void ModuleServer::Take(long now) {
         peer.uid != AllowedUid) {
       close(client);
       continue;
+    }
+    if (clients_.size() >= MaxModuleClients) {
+      close(clients_.front().Fd);
+      clients_.erase(clients_.begin());
     }
     clients_.push_back({client, now + ModuleClientDeadlineMs, {}, {}, false});
   }

@@ -1,7 +1,7 @@
 // Where a resident copy can be found: a Unix-domain socket in a directory of the user's own
 // (mode 0700, under XDG_RUNTIME_DIR, else /tmp/brixley-<uid>). A request is one short line; the
 // resident side answers only peers of its own user and refuses anything malformed, and serves
-// its clients without ever waiting on one.
+// its clients without ever waiting on one, each as soon as its request is complete.
 #pragma once
 
 #include <poll.h>
@@ -29,10 +29,11 @@ ModuleSocketPlace ChooseModuleSocketDirectory();
 bool ModuleSocketDirectory(std::string& directory, std::string& error);
 std::string ModuleSocketPath(const std::string& directory);
 
-// The server never waits on a client: each one has a short deadline to send its request and
-// take its reply, and only a few are served at a time (the rest wait in the listen queue).
+// The server never waits on a client: every connection waiting is taken at once, each client has
+// a short deadline to send its request and take its reply, and at most MaxModuleClients are held;
+// a new one beyond that takes the place of the oldest (which has had the longest to ask).
 constexpr int ModuleClientDeadlineMs = 1000;
-constexpr size_t MaxModuleClients = 8;
+constexpr size_t MaxModuleClients = 64;
 
 struct ModuleClient {
   int Fd = -1;
@@ -57,14 +58,13 @@ class ModuleServer {
   // (nobody answers) is removed first.
   bool Listen(const std::string& directory, std::string& error);
   bool Listening() const { return fd_ >= 0; }
-  // Appends what to wait for: the listening socket while there is room for another client, and
-  // each client's socket.
+  // Appends what to wait for: the listening socket and each client's socket.
   void AddPollFds(std::vector<pollfd>& fds) const;
   // Milliseconds until the earliest client deadline; -1 when no client is served.
   int MsToDeadline(long now) const;
-  // Without ever blocking: takes the waiting connections of the allowed user, reads requests,
-  // answers each complete one, sends the replies, and drops clients past their deadline or with
-  // a malformed request.
+  // Without ever blocking: takes the waiting connections of the allowed user, reads every
+  // client's request, answers each complete one, sends the replies, and drops clients past
+  // their deadline or with a malformed request.
   void Serve(long now, const Answer& answer);
   // Stops listening and removes the socket; replies already given still go out.
   void Close();
