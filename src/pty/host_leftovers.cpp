@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "terminal/terminal_guard.h"
+
 namespace platform::inline pty {
 
 namespace {
@@ -16,6 +18,7 @@ constexpr int MaxLeftovers = 8;
 char paths[MaxLeftovers][PATH_MAX] = {};
 volatile sig_atomic_t count = 0;
 volatile pid_t shell = -1;
+std::string coveredScreen;  // given to the guard only while it is not being written
 
 }  // namespace
 
@@ -35,5 +38,13 @@ void RemoveLeftovers() {
       unlink(paths[i]);
   }
 }
+
+void NoteCoveredScreen(std::string bytes) {
+  SetCrashScreen(nullptr, 0);
+  coveredScreen = std::move(bytes);
+  SetCrashScreen(coveredScreen.data(), coveredScreen.size());
+}
+
+void ForgetCoveredScreen() { SetCrashScreen(nullptr, 0); }
 
 }  // namespace platform::pty

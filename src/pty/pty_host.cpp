@@ -129,6 +129,10 @@ void CleanUp(Host& h) {
   EndBySignal(signalNumber);
 }
 
+// What a crash during a pop-up writes to give the shell its screen back: the mirrored screen,
+// its cursor and pen (the books settled).
+std::string CoveredScreenBytes(Host& h) { return h.Mirror->RepaintBytes(); }
+
 // Gives the shell and the mirror the terminal's present size when it has changed.
 void FollowTerminalSize(Host& h) {
   int rows = h.Rows, columns = h.Columns;
@@ -141,11 +145,13 @@ void FollowTerminalSize(Host& h) {
   h.Mirror->Resize(h.Rows, h.Columns);
   ResizeOutput(h.Output, h.Rows, h.Columns);
   h.Resized = true;
+  if (h.Covered) NoteCoveredScreen(CoveredScreenBytes(h));
 }
 
 void RepaintIfCovered(Host& h) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
+  ForgetCoveredScreen();
   SettleBooks(h.Books);
   ForgetPopupFrame();
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
@@ -486,6 +492,7 @@ void MarkShellScreenCovered() {
   // terminal and in the mirror alike, and stays ended.
   std::string close = CloseOpenString(host->Output);
   if (!close.empty()) host->Mirror->Feed(close);
+  NoteCoveredScreen(CoveredScreenBytes(*host));
   WriteHostTerminal(close + PopupStateBytes(host->Output));
 }
 

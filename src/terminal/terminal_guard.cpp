@@ -36,8 +36,21 @@ size_t leaveLength = 0;
 // An alternate stack, so that a crash by stack overflow can still restore the terminal.
 alignas(16) char signalStack[64 * 1024];
 
-constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-                                      SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The screen a crash gives back before the terminal is restored (the one a pop-up covers).
+const char* volatile crashScreen = nullptr;
+volatile size_t crashScreenLength = 0;
+
+// Every signal whose default action ends the process or dumps core, but SIGPIPE (a reader gone
+// shows as a failed write) and SIGKILL: a crash, a fault or a quit, ended at once...
+constexpr int CrashSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                SIGABRT, SIGTRAP, SIGSYS, SIGXFSZ};
+// ... and those that only ask the program to end, which a program may defer to end in order:
+// these and every real-time signal, SIGRTMIN to SIGRTMAX.
+constexpr int EndingSignals[] = {SIGHUP,    SIGTERM, SIGINT,  SIGUSR1, SIGUSR2,  SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+
+// Gives each ending signal, the real-time ones included, the handler; false when one fails.
+bool HandleEndingSignals(void (*handler)(int), int flags);
 
 // Async-signal-safe: write() until done or failed.
 bool WriteAll(const char* bytes, size_t length) {
@@ -56,6 +69,12 @@ bool WriteAll(const char* bytes, size_t length) {
     }
   }
   return true;
+}
+
+// Async-signal-safe: the covered screen, if any, back on the terminal.
+void WriteCrashScreen() {
+  const char* screen = crashScreen;
+  if (screen) WriteAll(screen, crashScreenLength);
 }
 
 // Async-signal-safe: gives the terminal its modes and screen back, keeping what is wanted.
@@ -97,16 +116,16 @@ void Wake() {
 // Installed with SA_RESETHAND: after the restore the signal is raised again and, on return,
 // takes its default action (ending the program, with a core dump where that is the default).
 void OnTerminatingSignal(int signalNumber) {
+  WriteCrashScreen();
   RestoreNow();
   if (crashCleanup) crashCleanup();
   raise(signalNumber);
 }
 
-constexpr int EndingSignals[] = {SIGHUP, SIGTERM, SIGINT};
-
 void OnEndingSignal(int signalNumber) {
   if (endingSignal != 0) {
     // The orderly end did not come: the terminal is restored and the signal takes its course.
+    WriteCrashScreen();
     RestoreNow();
     if (crashCleanup) crashCleanup();
     signal(signalNumber, SIG_DFL);
@@ -169,6 +188,14 @@ bool Handle(int signalNumber, void (*handler)(int), int flags) {
   return sigaction(signalNumber, &action, nullptr) == 0;
 }
 
+bool HandleEndingSignals(void (*handler)(int), int flags) {
+  for (int signalNumber : EndingSignals)
+    if (!Handle(signalNumber, handler, flags)) return false;
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    if (!Handle(signalNumber, handler, flags)) return false;
+  return true;
+}
+
 void Append(const char* text) {
   size_t length = std::strlen(text);
   std::memcpy(leaveBytes + leaveLength, text, length);
@@ -202,8 +229,9 @@ bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle) {
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;
   if (sigaltstack(&stack, nullptr) != 0) return false;
-  for (int signalNumber : TerminatingSignals)
+  for (int signalNumber : CrashSignals)
     if (!Handle(signalNumber, OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
+  if (!HandleEndingSignals(OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
   if (!Handle(SIGTSTP, OnStopSignal, SA_RESTART) || !Handle(SIGCONT, OnContinue, SA_RESTART) ||
       !Handle(SIGWINCH, OnResize, SA_RESTART))
     return false;
@@ -242,15 +270,11 @@ void RestoreTerminal() {
   RestoreNow();
 }
 
-bool DeferEndingSignals() {
-  for (int signalNumber : EndingSignals)
-    if (!Handle(signalNumber, OnEndingSignal, SA_RESTART | SA_ONSTACK)) return false;
-  return true;
-}
+bool DeferEndingSignals() { return HandleEndingSignals(OnEndingSignal, SA_RESTART | SA_ONSTACK); }
 
 int TakeEndingSignal() {
   int taken = endingSignal;
-  if (taken == 0) return 0;
+  if (taken <= 0) return 0;  // none, or taken already
   endingSignal = -1;  // taken: a further one still ends the program at once
   return taken;
 }
@@ -262,6 +286,12 @@ void EndBySignal(int signalNumber) {
 }
 
 void SetCrashCleanup(void (*cleanup)()) { crashCleanup = cleanup; }
+
+void SetCrashScreen(const char* bytes, unsigned long length) {
+  crashScreen = nullptr;
+  crashScreenLength = length;
+  crashScreen = bytes;
+}
 
 int SignalWakeFd() { return wakePipe[0]; }
 

@@ -23,37 +23,61 @@ namespace {
 
 using namespace fault_suite;
 
-// SIGTERM, SIGHUP and SIGINT to the host, popped up and not: the pop-up is taken down, the
-// shell's screen and the terminal's modes come back, the shell is hung up, nothing is left, and
-// the host ends by the signal; a new install then works.
+// A signal to the host, popped up or not, that ends it: the pop-up is taken down, the shell's
+// screen comes back with the cursor shown and the terminal's modes as they were, the shell is
+// hung up, nothing is left, and the host ends by the signal.
+void ExpectSignalEndsTheHostInOrder(Fault& f, int signalNumber, bool poppedUp) {
+  std::string name = std::string(strsignal(signalNumber)) + (poppedUp ? ", popped up" : "");
+  TmuxSession tmux;
+  f.Install(tmux);
+  pid_t host = f.HostPid(tmux), shell = f.ShellPid(tmux);
+  ASSERT_GT(host, 0) << name;
+  tmux.SendText("echo the-users-line\n");
+  ASSERT_TRUE(tmux.WaitForText("the-users-line"));
+  if (poppedUp) {
+    tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << name;
+  }
+  kill(host, signalNumber);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + signalNumber) << name;
+  EXPECT_TRUE(ProcessGone(shell)) << name;
+  EXPECT_EQ(f.LeftBehind(), "") << name;
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("the-users-line"), std::string::npos) << name << "\n" << screen;
+  EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << name << "\n" << screen;
+  Fault::ExpectTerminalRestored(tmux);
+}
+
+// SIGTERM, SIGHUP and SIGINT, popped up and not; then a new install works.
 TEST_F(Fault, EndingSignalsToTheHostRestoreEverythingAndLeaveNothing) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+    for (bool poppedUp : {false, true}) ExpectSignalEndsTheHostInOrder(*this, signalNumber, poppedUp);
+  ExpectFreshInstallWorks();
+}
+
+// Every other signal whose default action ends a program, real-time signals included, ends the
+// host in the same order; SIGPIPE does not end it.
+TEST_F(Fault, EveryOtherSignalThatWouldEndTheHostEndsItInOrder) {
   struct Case {
     int Signal;
     bool PoppedUp;
-  } cases[] = {{SIGTERM, false}, {SIGTERM, true}, {SIGHUP, false},
-               {SIGHUP, true},   {SIGINT, false}, {SIGINT, true}};
-  for (const Case& c : cases) {
-    std::string name = std::string(strsignal(c.Signal)) + (c.PoppedUp ? ", popped up" : "");
-    TmuxSession tmux;
-    Install(tmux);
-    pid_t host = HostPid(tmux), shell = ShellPid(tmux);
-    ASSERT_GT(host, 0) << name;
-    tmux.SendText("echo the-users-line\n");
-    ASSERT_TRUE(tmux.WaitForText("the-users-line"));
-    if (c.PoppedUp) {
-      tmux.SendKeys({"M-Home"});
-      ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << name;
-    }
-    kill(host, c.Signal);
-    EXPECT_EQ(tmux.WaitForExit(), 128 + c.Signal) << name;
-    EXPECT_TRUE(ProcessGone(shell)) << name;
-    EXPECT_EQ(LeftBehind(), "") << name;
-    std::string screen = tmux.Capture();
-    EXPECT_NE(screen.find("the-users-line"), std::string::npos) << name << "\n" << screen;
-    EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << name << "\n" << screen;
-    ExpectTerminalRestored(tmux);
-  }
-  ExpectFreshInstallWorks();
+  } cases[] = {{SIGUSR1, true},  {SIGUSR2, false}, {SIGALRM, true},   {SIGVTALRM, false},
+               {SIGPROF, true},  {SIGXCPU, false}, {SIGPWR, true},    {SIGIO, false},
+               {SIGRTMIN, true}, {SIGRTMAX, false}, {SIGRTMIN + 5, true}};
+  for (const Case& c : cases) ExpectSignalEndsTheHostInOrder(*this, c.Signal, c.PoppedUp);
+  TmuxSession tmux;
+  Install(tmux);
+  kill(HostPid(tmux), SIGPIPE);
+  PopUpAndBack(tmux);
+  tmux.SendText("exit 6\n");
+  EXPECT_EQ(tmux.WaitForExit(), 6);
+}
+
+// A crash (or a quit) while the reference is up: the shell's screen comes back with the cursor
+// shown, the terminal's modes are restored, the shell is hung up and nothing is left.
+TEST_F(Fault, ACrashDuringAPopupGivesTheShellsScreenBack) {
+  for (int signalNumber : {SIGSEGV, SIGQUIT, SIGABRT, SIGBUS})
+    ExpectSignalEndsTheHostInOrder(*this, signalNumber, true);
 }
 
 // kill -9 leaves what it must (nothing can run in the host), the shell goes with its terminal;

@@ -68,7 +68,7 @@ inline bool ProcessGone(pid_t pid) {
 
 // Each test: its own DOS root with the data directory, home, runtime directory and tmux server.
 class Fault : public testing::Test {
- protected:
+ public:  // the checks shared by the cases are free functions of the suite too
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     root_ = testing_support::MakeResidentRoot("f");
@@ -143,6 +143,16 @@ class Fault : public testing::Test {
   static void ExpectTerminalRestored(TmuxSession& tmux) {
     EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
     EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  }
+
+  // The hot key pops the reference up and Esc takes it down again.
+  static void PopUpAndBack(TmuxSession& tmux) {
+    tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && tmux.Capture().find(PoppedUp) != std::string::npos; ++i)
+      SleepMs(20);
+    EXPECT_EQ(tmux.Capture().find(PoppedUp), std::string::npos) << tmux.Capture();
   }
 
   // A new copy installs, pops up and goes back, and unloads.
