@@ -14,6 +14,7 @@
 #include "host/host_machine.h"
 #include "host/install_check.h"
 #include "host/module_socket.h"
+#include "host/resident_copies.h"
 #include "machine/machine_calls.h"
 #include "pty/popup_console.h"
 #include "pty/pty_host.h"
@@ -38,7 +39,8 @@ namespace {
 std::unique_ptr<platform::HostMachine> machine;
 std::unique_ptr<resident::Engine> engine;
 platform::TerminalCaps caps;
-std::string socketDirectory;
+std::string socketBase;       // the user's socket directory, which holds one directory a copy
+std::string socketDirectory;  // this terminal's copy's, or the one a copy started here has
 state::EndKind endKind = state::EndKind::Quiet;
 
 // The program's end: DOS runs its exit sequence (inside a pop-up that leaves by an exception,
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
   const platform::Environment& environment = platform::TheEnvironment();
   std::string error;
   std::string socketError;
-  if (!platform::ModuleSocketDirectory(socketDirectory, socketError)) socketDirectory.clear();
+  if (platform::ModuleSocketDirectory(socketBase, socketError))
+    socketDirectory = platform::TerminalCopyDirectory(socketBase);
   const std::filesystem::path executable = platform::ExecutablePath();
   platform::UseProgramLayout(platform::FindProgramLayout(executable, environment), socketDirectory);
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
   engine = std::make_unique<resident::Engine>(*machine, image.Resident);
   resident::StartEngine(*engine);
   app::SetResidencyEngine(engine.get());
+  app::SetCopyTerminals([] { return platform::ResidentCopyTerminals(socketBase); });
   state::SetEndHandler(EndOnTerminal);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -24,6 +24,19 @@ constexpr const char* SwapFile2 = "C:\\DEZUDAV2.$$$";
 constexpr uint16_t HeapReserveParagraphs = 2304;
 
 resident::Engine* engine = nullptr;
+CopyTerminals copyTerminals = nullptr;
+
+// The line after "not loaded": where the copies run, if anywhere.
+std::string CopiesElsewhere() {
+  std::vector<std::string> terminals = copyTerminals ? copyTerminals() : std::vector<std::string>{};
+  if (terminals.empty()) return {};
+  std::string unload = platform::ProgramCommand() + " /U";
+  if (terminals.size() == 1)
+    return "A resident copy runs in " + terminals[0] + ": enter " + unload + " there.";
+  std::string list;
+  for (const std::string& terminal : terminals) list += (list.empty() ? "" : ", ") + terminal;
+  return "Resident copies run in " + list + ": enter " + unload + " in the terminal of one.";
+}
 
 // A refusal: the install did not happen.
 [[noreturn]] void EndWith(const std::string& message) {
@@ -34,6 +47,7 @@ resident::Engine* engine = nullptr;
 }  // namespace
 
 void SetResidencyEngine(resident::Engine* e) { engine = e; }
+void SetCopyTerminals(CopyTerminals list) { copyTerminals = list; }
 
 void InstallResident() {
   const std::string name = ModuleName;
@@ -73,7 +87,7 @@ void InstallResident() {
   screen::WriteLine("To unload Brixley, enter " + name + "/U if " + drive + ":\\Brixdesk");
   screen::WriteLine("is on the path= statement in your autoexec.bat file, else, return ");
   screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
-  screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in any of your terminals.");
+  screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in this terminal.");
   screen::WriteLine();
   resident::StayResidentSwapped(
       e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
@@ -86,6 +100,8 @@ bool UnloadResident() {
   resident::ModuleRecord* record = engine ? resident::FindResidentModule(*engine, name) : nullptr;
   if (!record) {
     screen::WriteLine(name + " is not loaded, so it cannot be unloaded!");
+    std::string elsewhere = CopiesElsewhere();
+    if (!elsewhere.empty()) screen::WriteLine(elsewhere);
     return false;
   }
   resident::ReleaseHookedVectors(*engine);

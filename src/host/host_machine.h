@@ -46,8 +46,12 @@ struct HostLinks {
   std::function<void(int column, int row, Cell cell)> ShowCell;
   // The cells ShowCell was given go to the screen now: before DOS works (a swap takes time).
   std::function<void()> ShowCells;
-  // The socket directory of the module query (empty: no resident copy can be found).
+  // The socket directory of the module query: this terminal's resident copy's, else the one a
+  // copy started here would have (empty: no resident copy can be found).
   std::string SocketDirectory;
+  // The resident copy: the pseudo-terminal its shell runs on (device 0: not started yet).
+  uint64_t ShellTerminalDevice = 0;
+  std::string ShellTerminal;
   // Whether the terminal can show a pop-up now (else it has shown why); none: it can.
   std::function<bool()> ScreenFitsPopup;
   // Serving an unload request that the resident copy refused because its image is gone (the

@@ -8,13 +8,18 @@
 namespace platform::inline host {
 
 std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError) {
-  if (!socketError.empty())
-    return "cannot install: no safe directory for the socket of the resident copy: " + socketError;
-  if (isatty(STDIN_FILENO) == 1) return {};
+  const std::string noPlace =
+      "cannot install: no safe directory for the socket of the resident copy: ";
+  if (!socketError.empty()) return noPlace + socketError;
   std::string reply;
   if (AskResidentModule(socketDirectory, QueryRequest, reply) == AskResult::Answered) return {};
-  return "cannot install: standard input is not a terminal (the resident copy runs the shell on "
-         "it)";
+  if (isatty(STDIN_FILENO) != 1)
+    return "cannot install: standard input is not a terminal (the resident copy runs the shell "
+           "on it)";
+  // The new copy's own directory, for its socket and swap files.
+  std::string error;
+  if (!MakePrivateDirectory(socketDirectory, error)) return noPlace + error;
+  return {};
 }
 
 }  // namespace platform::host

@@ -108,15 +108,19 @@ ModuleSocketPlace ChooseModuleSocketDirectory() {
   return {"", "/tmp/brixley-" + std::to_string(getuid())};
 }
 
-bool ModuleSocketDirectory(std::string& directory, std::string& error) {
-  ModuleSocketPlace place = ChooseModuleSocketDirectory();
-  directory = place.Directory;
-  if (!place.Parent.empty() && !CheckOwnDirectory(place.Parent, error)) return false;
+bool MakePrivateDirectory(const std::string& directory, std::string& error) {
   if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
     error = directory + ": " + std::strerror(errno);
     return false;
   }
   return CheckOwnDirectory(directory, error);
+}
+
+bool ModuleSocketDirectory(std::string& directory, std::string& error) {
+  ModuleSocketPlace place = ChooseModuleSocketDirectory();
+  directory = place.Directory;
+  if (!place.Parent.empty() && !CheckOwnDirectory(place.Parent, error)) return false;
+  return MakePrivateDirectory(directory, error);
 }
 
 std::string ModuleSocketPath(const std::string& directory) { return directory + "/brixl.sock"; }
@@ -261,6 +265,18 @@ AskResult AskResidentModule(const std::string& directory, std::string_view reque
 
 std::string StaleListPath(const std::string& socketDirectory) {
   return socketDirectory + "/brixl.swap";
+}
+
+bool WriteStaleList(const std::string& socketDirectory, const std::vector<std::string>& files) {
+  std::ofstream list(StaleListPath(socketDirectory), std::ios::trunc);
+  for (const std::string& file : files) list << file << "\n";
+  return static_cast<bool>(list.flush());
+}
+
+void ClearCopyDirectory(const std::string& socketDirectory) {
+  if (socketDirectory.empty()) return;
+  unlink(StaleListPath(socketDirectory).c_str());
+  rmdir(socketDirectory.c_str());
 }
 
 void RemoveStaleHostFiles(const std::string& socketDirectory) {

@@ -24,9 +24,12 @@ struct ModuleSocketPlace {
   std::string Directory;
 };
 ModuleSocketPlace ChooseModuleSocketDirectory();
-// The socket's directory, made or checked: a directory of the user's own, not a link, mode 0700.
-// false with a message naming the directory and what is wrong with it.
+// The socket directory, made or checked: a directory of the user's own, not a link, mode 0700.
+// false with a message naming the directory and what is wrong with it. Each resident copy has a
+// directory of its own inside it (resident_copies.h).
 bool ModuleSocketDirectory(std::string& directory, std::string& error);
+// A directory made when missing and checked as the user's own and private, the same way.
+bool MakePrivateDirectory(const std::string& directory, std::string& error);
 std::string ModuleSocketPath(const std::string& directory);
 
 // The server never waits on a client: every connection waiting is taken at once, each client has
@@ -92,6 +95,10 @@ AskResult AskResidentModule(const std::string& directory, std::string_view reque
 // The list of the swap files a resident host keeps beside its socket, so that what a killed host
 // left behind can be removed.
 std::string StaleListPath(const std::string& socketDirectory);
+// Writes the list; false when it cannot be written.
+bool WriteStaleList(const std::string& socketDirectory, const std::vector<std::string>& files);
+// A host that ends: its list is removed, and its directory once nothing else is left in it.
+void ClearCopyDirectory(const std::string& socketDirectory);
 // The files a resident host left behind when it was killed: the listed swap files (plain files
 // of the user only) and the list itself. Called when no resident copy answers.
 void RemoveStaleHostFiles(const std::string& socketDirectory);

@@ -13,6 +13,8 @@ namespace platform::inline pty {
 // A file to remove (a plain file or a socket, never what a link points to).
 void NoteLeftover(const std::string& path);
 void NoteLeftoverShell(pid_t shell);
+// The directory that held them, removed after them when it is left empty.
+void NoteLeftoverDirectory(const std::string& path);
 // Async-signal-safe: hangs up the shell and removes the files.
 void RemoveLeftovers();
 // The bytes that draw the shell's screen again, prepared when a pop-up covers it (nothing

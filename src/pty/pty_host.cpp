@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "host/host_machine.h"
@@ -87,7 +85,7 @@ void ReadTerminalSize(int& rows, int& columns) {
 void StopServing(Host& h) {
   if (!h.Serving) return;
   h.Server.Close();
-  unlink(StaleListPath(h.Setup.SocketDirectory).c_str());
+  ClearCopyDirectory(h.Setup.SocketDirectory);
   h.Serving = false;
 }
 
@@ -102,11 +100,11 @@ void CleanUp(Host& h) {
   RepaintIfCovered(h);
   DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
   if (h.Serving && h.Setup.Ending) h.Setup.Ending();
-  StopServing(h);
   for (const std::string& file : h.Setup.SwapFiles) {
     struct stat info {};
     if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(file.c_str());
   }
+  StopServing(h);
   RestoreTerminal();
 }
 
@@ -129,10 +127,6 @@ void CleanUp(Host& h) {
   EndBySignal(signalNumber);
 }
 
-// What a crash during a pop-up writes to give the shell its screen back: the mirrored screen,
-// its cursor and pen (the books settled).
-std::string CoveredScreenBytes(Host& h) { return h.Mirror->RepaintBytes(); }
-
 // Gives the shell and the mirror the terminal's present size when it has changed.
 void FollowTerminalSize(Host& h) {
   int rows = h.Rows, columns = h.Columns;
@@ -145,7 +139,7 @@ void FollowTerminalSize(Host& h) {
   h.Mirror->Resize(h.Rows, h.Columns);
   ResizeOutput(h.Output, h.Rows, h.Columns);
   h.Resized = true;
-  if (h.Covered) NoteCoveredScreen(CoveredScreenBytes(h));
+  if (h.Covered) NoteCoveredScreen(h.Mirror->RepaintBytes());  // what a crash gives back
 }
 
 void RepaintIfCovered(Host& h) {
@@ -385,10 +379,6 @@ bool PopupFits(Host& h) {
   return false;
 }
 
-void WriteStaleList(Host& h) {
-  std::ofstream list(StaleListPath(h.Setup.SocketDirectory), std::ios::trunc);
-  for (const std::string& file : h.Setup.SwapFiles) list << file << "\n";
-}
 
 }  // namespace
 
@@ -415,11 +405,12 @@ void RunPtyHost(const PtyHostSetup& setup) {
       Finish(h, 1);
     }
     h.Serving = true;
-    WriteStaleList(h);
+    WriteStaleList(h.Setup.SocketDirectory, h.Setup.SwapFiles);
     NoteLeftover(ModuleSocketPath(setup.SocketDirectory));
     NoteLeftover(StaleListPath(setup.SocketDirectory));
   }
   for (const std::string& file : setup.SwapFiles) NoteLeftover(file);
+  NoteLeftoverDirectory(setup.SocketDirectory);
   SetCrashCleanup(RemoveLeftovers);
   // A file size limit makes a write fail (and the swap take its failure path) instead of
   // ending the host with the user's shell.
@@ -433,6 +424,8 @@ void RunPtyHost(const PtyHostSetup& setup) {
     Finish(h, 1);
   }
   NoteLeftoverShell(h.Pty.Pid);
+  setup.Machine->Links.ShellTerminalDevice = h.Pty.Device;
+  setup.Machine->Links.ShellTerminal = h.Pty.Terminal;
   // Started after the shell's fork, so that the child is forked from one thread.
   StartBooks(h.Books, [](std::string_view output) { KeepShellOutput(*host, output); });
   setup.Machine->Links.SendToShell = ToShell;
@@ -492,7 +485,8 @@ void MarkShellScreenCovered() {
   // terminal and in the mirror alike, and stays ended.
   std::string close = CloseOpenString(host->Output);
   if (!close.empty()) host->Mirror->Feed(close);
-  NoteCoveredScreen(CoveredScreenBytes(*host));
+  // What a crash during the pop-up writes to give the shell its screen back.
+  NoteCoveredScreen(host->Mirror->RepaintBytes());
   WriteHostTerminal(close + PopupStateBytes(host->Output));
 }
 

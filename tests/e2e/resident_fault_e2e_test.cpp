@@ -158,30 +158,32 @@ TEST_F(Fault, AFullDiskAtPopupTimeTakesTheCopyOutAndTheShellGoesOn) {
 // nothing, the terminal as it was. A read-only mount where one can be made, else a directory
 // without write permission (which binds every user but root).
 TEST_F(Fault, AReadOnlySwapDirectoryRefusesTheInstallWithTheReason) {
-  bool readOnly = false;
-  if (mount(root_.c_str(), root_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
-    mounts_.push_back(root_);
-    // The program's directory and the runtime directory stay writable.
-    bool apart = true;
-    for (const fs::path& writable : {Brixdesk(), root_ / "run"}) {
-      apart = apart && mount(writable.c_str(), writable.c_str(), nullptr, MS_BIND, nullptr) == 0;
-      if (apart) mounts_.push_back(writable);
-    }
-    if (apart) {
-      readOnly = mount(nullptr, root_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+  // The copy's own directory, made read-only by a mount where one can be made, else by its mode
+  // (which binds every user but root).
+  static std::vector<fs::path>* mounts = &mounts_;
+  static bool readOnly = false;
+  readOnly = false;
+  TmuxSession tmux;
+  fs::path copy = StartInPreparedDirectory(tmux, [](const fs::path& copy) {
+    if (mount(copy.c_str(), copy.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounts->push_back(copy);
+      readOnly = mount(nullptr, copy.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                        nullptr) == 0;
     }
+    if (!readOnly && geteuid() != 0) readOnly = chmod(copy.c_str(), 0500) == 0;
+  });
+  ASSERT_FALSE(copy.empty());
+  if (!readOnly) {
+    tmux.WaitForExit();
+    GTEST_SKIP() << "no read-only directory can be made here";
   }
-  if (!readOnly && geteuid() != 0) readOnly = chmod(root_.c_str(), 0555) == 0;
-  if (!readOnly) GTEST_SKIP() << "no read-only directory can be made here";
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
   EXPECT_EQ(tmux.WaitForExit(), 1);
   std::string screen = tmux.Capture();
-  EXPECT_NE(screen.find("Error attempting to swap memory - program aborting\n" + root_.string()),
+  EXPECT_NE(screen.find("Error attempting to swap memory - program aborting\n" + copy.string()),
             std::string::npos)
       << screen;
-  EXPECT_EQ(LeftBehind(), "");
+  for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
+    EXPECT_FALSE(fs::exists(copy / name)) << name;
   ExpectTerminalRestored(tmux);
 }
 
@@ -189,18 +191,20 @@ TEST_F(Fault, AReadOnlySwapDirectoryRefusesTheInstallWithTheReason) {
 // with the reason; while resident the exchange fails as fatal and the shell goes on. The file
 // the link points to is untouched either way.
 TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
-  fs::path victim = root_ / "home" / "precious.txt";
+  static fs::path victim;
+  victim = root_ / "home" / "precious.txt";
   WriteFile(victim, "the user's own words\n");
-  fs::create_symlink(victim, Swap1());
   {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+    fs::path copy = StartInPreparedDirectory(
+        tmux, [](const fs::path& copy) { fs::create_symlink(victim, copy / "DEZUDAV1.$$$"); });
+    ASSERT_FALSE(copy.empty());
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV1.$$$: a symbolic link is in the way")) << tmux.Capture();
+    EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+    EXPECT_TRUE(fs::is_symlink(copy / "DEZUDAV1.$$$"));
+    fs::remove(copy / "DEZUDAV1.$$$");
   }
-  EXPECT_EQ(ReadFile(victim), "the user's own words\n");
-  EXPECT_TRUE(fs::is_symlink(Swap1()));
-  fs::remove(Swap1());
   TmuxSession tmux;
   Install(tmux);
   fs::create_symlink(victim, Swap2());
@@ -214,21 +218,26 @@ TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-// A socket whose host is gone (bound, nobody listening) with the host's list of swap files: the
-// next install takes its place and clears what the old host left.
+// What a host that was killed left in its directory (a socket bound with nobody listening, the
+// list of its swap files, a swap file), and the empty directory of one killed before it had a
+// socket: the next install clears them away.
 TEST_F(Fault, AStaleSocketIsTakenOverByTheNextInstall) {
-  fs::create_directories(SocketDir());
-  chmod(SocketDir().c_str(), 0700);
-  int fd = SocketAt(SocketDir() / "brixl.sock", true);
+  fs::path stale = SocketDir() / "999999999", empty = SocketDir() / "999999998";
+  fs::create_directories(stale);
+  fs::create_directories(empty);
+  for (const fs::path& directory : {SocketDir(), stale, empty}) chmod(directory.c_str(), 0700);
+  int fd = SocketAt(stale / "brixl.sock", true);
   ASSERT_GE(fd, 0);
   close(fd);
-  WriteFile(Swap2(), "left by a host that was killed during a pop-up");
-  WriteFile(SocketDir() / "brixl.swap", Swap1().string() + "\n" + Swap2().string() + "\n");
+  WriteFile(stale / "DEZUDAV2.$$$", "left by a host that was killed during a pop-up");
+  WriteFile(stale / "brixl.swap",
+            (stale / "DEZUDAV1.$$$").string() + "\n" + (stale / "DEZUDAV2.$$$").string() + "\n");
   TmuxSession tmux;
   Install(tmux);
-  EXPECT_FALSE(fs::exists(Swap2()));
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(empty));
+  EXPECT_TRUE(SecondInstallRefused(tmux));
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   EXPECT_EQ(LeftBehind(), "");
 }
 
@@ -239,7 +248,7 @@ TEST_F(Fault, IdleSocketClientsDelayNothing) {
   Install(tmux);
   std::vector<int> idle;
   for (int i = 0; i < 24; ++i) {  // those served and a full listen queue
-    int fd = SocketAt(SocketDir() / "brixl.sock", false);
+    int fd = SocketAt(CopyDir() / "brixl.sock", false);
     if (fd >= 0) idle.push_back(fd);
   }
   tmux.SendText("echo typed-meanwhile\n");
@@ -247,26 +256,24 @@ TEST_F(Fault, IdleSocketClientsDelayNothing) {
   tmux.SendKeys({"M-Home"});
   EXPECT_TRUE(tmux.WaitForText(PoppedUp, false, 1000));
   tmux.SendKeys({"Escape"});
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_TRUE(tmux.WaitForText("ready>"));
+  EXPECT_TRUE(SecondInstallRefused(tmux));
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   for (int fd : idle) close(fd);
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-// While the reference is up, a second install is refused and /U is refused at once, and the
+// While the reference is up, /U from a job of the copy's shell is refused at once, and the
 // pop-up goes on undisturbed.
 TEST_F(Fault, RequestsWhilePoppedUpAreAnsweredAtOnce) {
   TmuxSession tmux;
   Install(tmux);
-  tmux.SendKeys({"M-Home"});
-  ASSERT_TRUE(tmux.WaitForText(PoppedUp));
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U", true), "Unable to unload Brixl\n1\n");
   EXPECT_NE(tmux.Capture().find(PoppedUp), std::string::npos);
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitForText("ready>"));
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   EXPECT_EQ(LeftBehind(), "");
 }
 
@@ -290,11 +297,13 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_EQ(fs::file_size(got), pasted.size());
   EXPECT_TRUE(ReadFile(got) == pasted);
   // A flood that never ends: the hot key pops up over it, /U is answered, Ctrl-C ends it.
-  tmux.SendText("clear; yes\n");
-  SleepMs(300);
-  tmux.SendKeys({"M-Home"});
-  EXPECT_TRUE(tmux.WaitForText(PoppedUp, false, 10000)) << tmux.Capture();
-  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
+  std::string ran = testing_support::RunInShell(tmux, Brixdesk(), "./brixl /U", [](TmuxSession& t) {
+    t.SendText("clear; yes\n");
+    SleepMs(300);
+    t.SendKeys({"M-Home"});
+    EXPECT_TRUE(t.WaitForText(PoppedUp, false, 10000)) << t.Capture();
+  });
+  EXPECT_EQ(ran, "Unable to unload Brixl\n1\n");
   tmux.SendKeys({"Escape"});
   for (int i = 0; i < 500 && tmux.Capture().find(PoppedUp) != std::string::npos; ++i) SleepMs(20);
   ASSERT_EQ(tmux.Capture().find(PoppedUp), std::string::npos);
@@ -312,7 +321,7 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_TRUE(tmux.WaitForText("interrupted-42", false, 10000)) << tmux.Capture();
   SleepMs(300);
   EXPECT_EQ(tmux.Capture().find("line 1"), std::string::npos) << tmux.Capture();
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
