@@ -31,7 +31,7 @@ void ShowVersion(const Arguments&) {
 constexpr CommandOption Options[] = {
     {{"/S", "/s", "-s", "--standalone"}, "-s, --standalone, /S",
      "run the reference in the foreground (Standard operation)", true, RunStandardOperation},
-    {{"/U", "/u", "-u", "--unload"}, "-u, --unload, /U", "unload the resident copy", false,
+    {{"/U", "/u", "-u", "--unload"}, "-u, --unload, /U", "unload this terminal's resident copy", false,
      RunUnload},
     {{"-h", "--help"}, "-h, --help", "show this help and exit", false, ShowUsage},
     {{"--list"}, "--list", "list every subject with its index names", false, RunListCommand},
