@@ -40,7 +40,6 @@ constexpr size_t ReadBytes = 65536;
 constexpr int QuietMs = 100;  // no event for this long after a burst: memory goes back
 constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays this long at most
 
-
 struct Host {
   PtyHostSetup Setup;
   PtyShell Pty;
@@ -113,10 +112,13 @@ void CleanUp(Host& h) {
   std::exit(status);
 }
 
+// Without the exit handlers: what they give back went with the terminal, whose hang-up may still
+// stop and continue the process while they run.
 [[noreturn]] void TerminalGone(Host& h) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   DropQueued(h.ToTerminal);
-  Finish(h, 1);
+  CleanUp(h);
+  std::_Exit(1);
 }
 
 // SIGHUP, SIGTERM or SIGINT to the host: the shell is hung up as by a closed terminal, the
@@ -482,10 +484,9 @@ void MarkShellScreenCovered() {
   SettleBooks(host->Books);
   host->Covered = true;
   // A string the shell left open would swallow what the pop-up draws: it is ended, on the
-  // terminal and in the mirror alike, and stays ended.
+  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the screen back.
   std::string close = CloseOpenString(host->Output);
   if (!close.empty()) host->Mirror->Feed(close);
-  // What a crash during the pop-up writes to give the shell its screen back.
   NoteCoveredScreen(host->Mirror->RepaintBytes());
   WriteHostTerminal(close + PopupStateBytes(host->Output));
 }

@@ -162,10 +162,14 @@ TEST_F(Installed, AUserWhoDoesNotOwnTheInstallRunsSavesInstallsAndUnloadsFromAny
   fs::path work = OwnDirectory("work", Nobody);
   WriteFile(home / ".profile", "PS1='ready> '\n");
   ASSERT_EQ(chown((home / ".profile").c_str(), Nobody, Nobody), 0);
+  std::string sanitizerLogs;  // the reports of what nobody runs, into nobody's directory
+  for (const std::string& setting : testing_support::SanitizerLogSettings(work))
+    sanitizerLogs += Quoted(setting) + " ";
   const std::string asNobody =
       "setpriv --reuid 65534 --regid 65534 --clear-groups env -u XDG_CONFIG_HOME HOME=" +
       Quoted(home) + " XDG_RUNTIME_DIR=" + Quoted(run) + " SHELL=/bin/sh ENV=" +
-      Quoted(home / ".profile") + " PATH=" + Quoted(Prefix() / "bin") + ":/usr/bin:/bin ";
+      Quoted(home / ".profile") + " PATH=" + Quoted(Prefix() / "bin") + ":/usr/bin:/bin " +
+      sanitizerLogs;
   fs::path settings = home / ".config" / "brixley" / "brixopts.r";
 
   {  // Standard operation, and a colour chosen in the utility
@@ -220,6 +224,7 @@ TEST_F(Installed, AUserWhoDoesNotOwnTheInstallRunsSavesInstallsAndUnloadsFromAny
   EXPECT_EQ(ReadFile(out), "Brixl is not loaded, so it cannot be unloaded!\n");
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(testing_support::SanitizerReports(work), "");
 }
 
 TEST_F(Installed, WithoutAHomeTheInstalledProgramSaysWhatIsMissing) {

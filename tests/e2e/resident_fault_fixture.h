@@ -74,6 +74,7 @@ class Fault : public testing::Test {
     root_ = testing_support::MakeResidentRoot("f");
   }
   void TearDown() override {
+    testing_support::ExpectNothingLeftBehind(root_);
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     if (!root_.empty()) {
       chmod(root_.c_str(), 0755);

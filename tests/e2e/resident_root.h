@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "e2e/leftover_processes.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -50,15 +53,33 @@ inline std::filesystem::path MakeResidentRoot(const std::string& tag,
   return root;
 }
 
-inline void RemoveResidentRoot(const std::filesystem::path& root) {
-  if (!root.empty()) RemoveTree(root);
+// What the test left: a process that still runs with the root's runtime directory (ended, and
+// the test fails), and a sanitizer's report of a host it started (the test fails with it).
+inline void ExpectNothingLeftBehind(const std::filesystem::path& root) {
+  if (root.empty()) return;
+  std::string runtime = "XDG_RUNTIME_DIR=" + (root / "run").string();
+  for (const RunningProcess& process : ProcessesStillRunning(runtime)) {
+    ADD_FAILURE() << "left running: " << process.Pid << " " << process.Command;
+    kill(process.Pid, SIGKILL);
+  }
+  std::string reports = SanitizerReports(root);
+  if (!reports.empty()) ADD_FAILURE() << "sanitizer reports of the hosts:\n" << reports;
 }
 
-// The environment a copy runs in: the root's home and runtime directory, and the profile a
-// POSIX shell reads.
+inline void RemoveResidentRoot(const std::filesystem::path& root) {
+  if (root.empty()) return;
+  ExpectNothingLeftBehind(root);
+  RemoveTree(root);
+}
+
+// The environment a copy runs in: the root's home and runtime directory, the profile a POSIX
+// shell reads, and the sanitizers' reports into files of the root.
 inline std::vector<std::string> ResidentEnvironment(const std::filesystem::path& root) {
-  return {"HOME=" + (root / "home").string(), "XDG_RUNTIME_DIR=" + (root / "run").string(),
-          "ENV=" + (root / "home" / ".profile").string()};
+  std::vector<std::string> environment = {"HOME=" + (root / "home").string(),
+                                          "XDG_RUNTIME_DIR=" + (root / "run").string(),
+                                          "ENV=" + (root / "home" / ".profile").string()};
+  for (const std::string& setting : SanitizerLogSettings(root)) environment.push_back(setting);
+  return environment;
 }
 
 // The directories of the resident copies under the root's runtime directory: one a copy, named
