@@ -20,10 +20,6 @@ namespace platform::inline host {
 
 namespace {
 
-// The resident copy answers at once, an unload included (it swaps its image in and out); a copy
-// that does not answer within this is taken as not loaded.
-constexpr int ReplyTimeoutMs = 10000;
-
 // A directory only this user can reach: not a link, a directory, the user's own, no access for
 // the group or others.
 bool CheckOwnDirectory(const std::string& directory, std::string& error) {
@@ -251,14 +247,14 @@ void ModuleServer::Close() {
 }
 
 AskResult AskResidentModule(const std::string& directory, std::string_view request,
-                            std::string& reply) {
+                            std::string& reply, int timeoutMs) {
   std::string path = ModuleSocketPath(directory);
   int fd = Connect(path);
   if (fd < 0) {
     if (errno == ECONNREFUSED) unlink(path.c_str());  // its host was killed
     return AskResult::NotLoaded;
   }
-  bool ok = WriteAll(fd, std::string(request) + "\n") && ReadLine(fd, reply, ReplyTimeoutMs);
+  bool ok = WriteAll(fd, std::string(request) + "\n") && ReadLine(fd, reply, timeoutMs);
   close(fd);
   return ok ? AskResult::Answered : AskResult::NotLoaded;
 }

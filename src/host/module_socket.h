@@ -88,9 +88,12 @@ class ModuleServer {
 
 enum class AskResult { Answered, NotLoaded };
 
-// Asks the resident copy; NotLoaded when nothing answers (a stale socket is removed).
+// Asks the resident copy; NotLoaded when nothing answers within the time (a stale socket is
+// removed). An unload may take the copy a while (it swaps its image in and out); a question that
+// needs nothing of its image is answered at once.
+constexpr int ModuleReplyTimeoutMs = 10000;
 AskResult AskResidentModule(const std::string& directory, std::string_view request,
-                            std::string& reply);
+                            std::string& reply, int timeoutMs = ModuleReplyTimeoutMs);
 
 // The list of the swap files a resident host keeps beside its socket, so that what a killed host
 // left behind can be removed.

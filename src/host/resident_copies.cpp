@@ -16,6 +16,10 @@ namespace platform::inline host {
 
 namespace {
 
+// The terminal a copy hosts is answered at once, a pop-up's wait included: a copy that does not
+// answer within this is taken as not loaded, so that a hung copy delays no other terminal long.
+constexpr int TerminalReplyTimeoutMs = 1000;
+
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -103,7 +107,8 @@ std::vector<ResidentCopy> FindResidentCopies(const std::string& socketDirectory)
       continue;
     bool hadSocket = access(ModuleSocketPath(directory).c_str(), F_OK) == 0;
     std::string reply;
-    if (AskResidentModule(directory, TerminalRequest, reply) == AskResult::Answered) {
+    if (AskResidentModule(directory, TerminalRequest, reply, TerminalReplyTimeoutMs) ==
+        AskResult::Answered) {
       ResidentCopy copy{directory, 0, {}};
       if (ParseTerminalReply(reply, copy.Device, copy.Terminal)) copies.push_back(copy);
       continue;
