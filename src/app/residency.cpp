@@ -35,7 +35,7 @@ std::string CopiesElsewhere() {
     return "A resident copy runs in " + terminals[0] + ": enter " + unload + " there.";
   std::string list;
   for (const std::string& terminal : terminals) list += (list.empty() ? "" : ", ") + terminal;
-  return "Resident copies run in " + list + ": enter " + unload + " in the terminal of one.";
+  return "Resident copies run in " + list + ": enter " + unload + " in one of them.";
 }
 
 // A refusal: the install did not happen.
