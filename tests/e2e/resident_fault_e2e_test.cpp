@@ -247,7 +247,7 @@ TEST_F(Fault, IdleSocketClientsDelayNothing) {
   TmuxSession tmux;
   Install(tmux);
   std::vector<int> idle;
-  for (int i = 0; i < 24; ++i) {  // those served and a full listen queue
+  for (int i = 0; i < 100; ++i) {  // more than are held at a time
     int fd = SocketAt(CopyDir() / "brixl.sock", false);
     if (fd >= 0) idle.push_back(fd);
   }
