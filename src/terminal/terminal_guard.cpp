@@ -116,20 +116,24 @@ void Wake() {
 // Installed with SA_RESETHAND: after the restore the signal is raised again and, on return,
 // takes its default action (ending the program, with a core dump where that is the default).
 void OnTerminatingSignal(int signalNumber) {
+  int savedErrno = errno;  // what the interrupted code saw, whatever the cleanup's calls set
   WriteCrashScreen();
   RestoreNow();
   if (crashCleanup) crashCleanup();
   raise(signalNumber);
+  errno = savedErrno;
 }
 
 void OnEndingSignal(int signalNumber) {
   if (endingSignal != 0) {
     // The orderly end did not come: the terminal is restored and the signal takes its course.
+    int savedErrno = errno;
     WriteCrashScreen();
     RestoreNow();
     if (crashCleanup) crashCleanup();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+    errno = savedErrno;
     return;
   }
   endingSignal = signalNumber;
