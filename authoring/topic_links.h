@@ -1,5 +1,5 @@
-// "See also" lists: each name in one must lead the user to a subject, through the topic menu or
-// the subject index.
+// "See also" lists: each name in one must be a name of the subject index, so that the viewer can
+// open the subject it names.
 #pragma once
 
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace topic_tools {
 
-// Empty when the name leads to one subject; otherwise why it does not.
+// Empty when the name is an index name of a subject; otherwise why it is not, with the index
+// names to use where the name is a menu item's.
 std::string WhyNoSubject(const std::string& name);
 
 // Checks every "See also:" list among the lines of one section; numbers holds each line's

@@ -82,6 +82,14 @@ void CheckPages(const MarkedSource& source, size_t begin, size_t end, std::vecto
         LeadsOn(text, last, text[next]))
       problems.push_back({number(last), "empty rows end page " + PageOf(i) +
                                             " after a heading or inside a sentence"});
+    else if (last != i && IsJournalHeader(text[last]))
+      problems.push_back({number(last), "empty rows end page " + PageOf(i) + " after a journal header"});
+    // A page that ends well leaves little of itself empty: the next page's text is moved up, or
+    // the gap spread between the paragraphs above.
+    if (next < text.size() && i - last > MaxEmptyRowsAtPageEnd)
+      problems.push_back({number(i), std::to_string(i - last) + " empty rows end page " + PageOf(i) +
+                                         " of the section; at most " +
+                                         std::to_string(MaxEmptyRowsAtPageEnd) + " may"});
   }
 }
 

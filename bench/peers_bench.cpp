@@ -291,8 +291,22 @@ void MemoryAndHotKey(const Root& root, int runs) {
   }
   sleep(4);
   long after = peers::PssKb(host->Pid);
-  std::printf("\nProportional memory (PSS), KB: brixl host idle %ld, after %d pop-ups %ld", idle,
-              runs, after);
+  // A pop-up that searches every text (the search module loaded, the index opened), then closed.
+  peers::WriteAll(*host, AltHome);
+  peers::WaitForMarker(*host, "Glossary-F2", 5000);
+  peers::ReadUntilQuiet(*host, 200, 5000);
+  peers::WriteAll(*host, "/depreciation\r");
+  double listed = peers::WaitForMarker(*host, "found", 5000);
+  peers::ReadUntilQuiet(*host, 200, 5000);
+  peers::WriteAll(*host, "\x1b");
+  peers::ReadUntilQuiet(*host, 200, 5000);
+  peers::WriteAll(*host, "\x1b");
+  peers::ReadUntilQuiet(*host, 200, 5000);
+  sleep(4);
+  long searched = peers::PssKb(host->Pid);
+  std::printf("\nProportional memory (PSS), KB: brixl host idle %ld, after %d pop-ups %ld, after a "
+              "pop-up that searched%s %ld", idle, runs, after, listed > 0 ? "" : " (no list seen)",
+              searched);
   if (tmux) std::printf("; tmux server + client %ld", processesPss(tmux->Socket));
   if (dtach) std::printf("; dtach master + client %ld", processesPss(dtach->Socket));
   Spread first = peers::SpreadOf(toFirst), screen = peers::SpreadOf(toScreen);

@@ -36,7 +36,7 @@ void BM_ShowTopicFirstPage(benchmark::State& state) {
   ViewerSession s;
   for (auto _ : state) {
     s.Check("first").Esc();
-    s.Run([] { topics::ShowTopic("B010102"); });
+    s.Run([] { (void)topics::ShowTopic("B010102"); });
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -58,7 +58,7 @@ void BM_BytesForOneDown(benchmark::State& state) {
     code = "B010910";
   }
   s.Check("before").Press(screen::scan::Down).Check("after").Esc();
-  s.Run([code] { topics::ShowTopic(code); });
+  s.Run([code] { (void)topics::ShowTopic(code); });
   const platform::TerminalCaps caps{platform::ColourSupport::TrueColour, true};
   size_t bytes = 0;
   for (auto _ : state) {

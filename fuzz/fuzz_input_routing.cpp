@@ -55,9 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(4096);
   resident::ProgramData programData;
   std::string shell;
-  platform::HostLinks links;
-  links.SendToShell = [&shell](std::string_view b) { shell.append(b); };
-  platform::HostMachine machine(image, std::move(links));
+  struct ShellLinks : platform::HostLinks {
+    explicit ShellLinks(std::string& to) : Shell(to) {}
+    void SendToShell(std::string_view b) override { Shell.append(b); }
+    std::string& Shell;
+  } links{shell};
+  platform::HostMachine machine(image, links);
   resident::Engine engine(machine, programData);
   resident::StartEngine(engine);
   if (!resident::DefinePopupRoutine(engine, AltHomeWord, [] {})) std::abort();

@@ -1,6 +1,7 @@
 // Terminal bytes to keys, pushed in two pieces: the escape parser gives back every byte in its
-// tokens, in order, none longer than its cap, however the bytes are cut; the key decoder never
-// crashes and every key it gives is a PC key (a character, or 0 with a scan code).
+// tokens, in order, none longer than its cap, however the bytes are cut, and only a key's
+// sequence takes the Esc before it; the key decoder never crashes and every key it gives is a
+// PC key (a character, or 0 with a scan code).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string joined;
   auto sink = [&joined](const platform::InputToken& token) {
     if (token.Bytes.empty() || token.Bytes.size() > platform::MaxTokenBytes) std::abort();
+    // Only a key's sequence takes the Esc before it, and its bytes begin with both.
+    bool keySequence = token.Kind == platform::TokenKind::Csi ||
+                       token.Kind == platform::TokenKind::Ss3 ||
+                       token.Kind == platform::TokenKind::LinuxKey;
+    if (token.EscBefore && (!keySequence || !token.Bytes.starts_with("\x1b\x1b"))) std::abort();
     joined.append(token.Bytes);
   };
   platform::ParseInput(parser, bytes.substr(0, cut), sink);

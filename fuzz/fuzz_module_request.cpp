@@ -26,12 +26,13 @@ namespace {
 struct Resident {
   std::vector<uint8_t> Image = std::vector<uint8_t>(4096);
   resident::ProgramData Data;
+  platform::HostLinks Links;
   std::unique_ptr<platform::HostMachine> Machine;
   std::unique_ptr<resident::Engine> Engine;
 
   void Load() {
     Engine.reset();
-    Machine = std::make_unique<platform::HostMachine>(Image, platform::HostLinks{});
+    Machine = std::make_unique<platform::HostMachine>(Image, Links);
     Engine = std::make_unique<resident::Engine>(*Machine, Data);
     resident::StartEngine(*Engine);
     resident::PublishModule(*Engine, "Brixl", [this] { Engine->Block.Record.UnloadResult = 1; });

@@ -11,7 +11,7 @@
 #include "state/program_image.h"
 #include "topics/name_lookup.h"
 #include "topics/subject_catalog.h"
-#include "topics/text_search.h"
+#include "topics/search_words.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -38,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (found.Item >= static_cast<int>(topics::Subjects().size())) std::abort();
   if (found.Item >= 0 && (found.Ambiguous || !found.Offered.empty())) std::abort();
   if (!found.Ambiguous && found.Offered.size() > 5) std::abort();
-  for (const std::string& word : topics::SearchWords(bytes))
-    if (word.empty() || word.find(' ') != std::string::npos) std::abort();
+  // The query's parts: every word non-empty, within the text, without a blank or a quote.
+  for (const topics::QueryPart& part : topics::PartsOfQuery(bytes))
+    for (const topics::SearchWord& w : part.Words)
+      if (w.Text.empty() || w.End > bytes.size() || w.Begin >= w.End ||
+          w.Text.find_first_of(" \"") != std::string::npos)
+        std::abort();
   return 0;
 }

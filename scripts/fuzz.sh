@@ -6,6 +6,7 @@
 # that a run finds the same as the last one on the same code (set FUZZ_SEED to explore).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh --fuzz
 seconds=${1:-30}
 dir=${2:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,6 @@
-// brixl: hands the command line to the start-up of the shell, on the terminal console and the
-// host machine; going resident turns the process into the pseudo-terminal host.
+// brixl: wires the program together once (the machine's links, the kit's console, the start-up's
+// links), hands the command line to the start-up, and, when that returns because the program has
+// gone resident, runs the pseudo-terminal host's event loop until the shell ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plain_output.h"
 #include "app/residency.h"
 #include "app/startup.h"
 #include "host/host_machine.h"
@@ -42,16 +44,19 @@ platform::TerminalCaps caps;
 std::string socketBase;       // the user's socket directory, which holds one directory a copy
 std::string socketDirectory;  // this terminal's copy's, or the one a copy started here has
 state::EndKind endKind = state::EndKind::Quiet;
+// The resident host, made before the program goes resident so that the machine's links and the
+// pop-up console can reach it; it runs once StartUp has returned.
+std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakePtyHost();
 
-// The program's end: DOS runs its exit sequence (inside a pop-up that leaves by an exception,
-// back to the pop-up's end), then the terminal is given back.
-void EndOnTerminal(int exitCode, state::EndKind kind) {
+// The program's end: DOS runs its exit sequence (inside a pop-up that ends the pop-up only, and
+// the end returns true), then the terminal is given back.
+bool EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
   // Inside a pop-up the message is the pop-up's last screen: it stays until a key is pressed,
   // then the pop-up ends and the shell's screen comes back.
   if (kind == state::EndKind::WithMessage && machine->PopupRunning() && screen::Kit().Console)
     screen::Kit().Console->WaitKey(screen::Surface());
-  platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
+  if (platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode))) return true;
   std::exit(exitCode);
 }
 
@@ -63,10 +68,15 @@ void EndForReal(int exitCode) {
   // A failure of the residency engine writes its message through DOS and ends: shown too.
   if (endKind == state::EndKind::WithMessage || exitCode != 0) {
     const std::string& message = screen::Transcript();
-    std::FILE* stream = exitCode == 0 ? stdout : stderr;
-    if (!message.empty() && std::fwrite(message.data(), 1, message.size(), stream) != message.size())
-      std::_Exit(1);
+    if (exitCode == 0) {
+      app::PrintOut(message);
+    } else if (!message.empty()) {
+      // Standard error is where a failure would be told: nothing is left to tell it with.
+      if (std::fwrite(message.data(), 1, message.size(), stderr) != message.size()) exitCode = 1;
+    }
   }
+  // Whatever was written to standard output reached it, or the end says it did not.
+  if (!app::CloseStandardOutput()) exitCode = 1;
   std::exit(exitCode);
 }
 
@@ -77,16 +87,24 @@ bool CheckScreen(std::string& refusal) {
               "on a terminal.";
     return false;
   }
-  if (!caps.CursorAddressing) {
-    const std::optional<std::string>& term = platform::TheEnvironment().Term;
-    refusal = "brixl: this terminal (" +
-              (term && !term->empty() ? "TERM=" + *term : std::string("TERM is not set")) +
-              ") cannot move the cursor, so the reference cannot be shown. Run brixl in a "
-              "terminal emulator, tmux or screen, with TERM naming its type (for example "
-              "xterm-256color).";
-    return false;
+  const std::optional<std::string>& term = platform::TheEnvironment().Term;
+  const std::string named = term && !term->empty() ? "TERM=" + *term : "TERM is not set";
+  const char* advice = ", so the reference cannot be shown. Run brixl in a terminal emulator, "
+                       "tmux or screen, with TERM naming its type (for example xterm-256color).";
+  switch (caps.Fit) {
+    case platform::TerminalFit::Usable:
+      return true;
+    case platform::TerminalFit::NoCursorAddressing:
+      refusal = "brixl: this terminal (" + named + ") cannot move the cursor" + advice;
+      return false;
+    case platform::TerminalFit::NoEntry:
+      refusal = "brixl: this terminal (" + named + ") has no terminfo entry here" + advice;
+      return false;
+    case platform::TerminalFit::NotAnsi:
+      refusal = "brixl: this terminal (" + named + ") does not take ANSI cursor addressing" + advice;
+      return false;
   }
-  return true;
+  return false;
 }
 
 std::string HostPathOf(const char* dosPath) {
@@ -94,7 +112,67 @@ std::string HostPathOf(const char* dosPath) {
   return path ? path->string() : std::string();
 }
 
-[[noreturn]] void GoResident() {
+// The terminals where the user's resident copies run, for an unload that finds none here.
+std::vector<std::string> CopyTerminals() { return platform::ResidentCopyTerminals(socketBase); }
+
+// The resident copy's image is gone with its swap file: the unload needs nothing of it.
+bool UnloadWithoutImage() {
+  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
+    return false;
+  resident::TakeOutOfService(*engine);
+  resident::ReleaseResidentMemory(*engine);
+  return true;
+}
+
+// What the machine reaches outside itself.
+class MachineLinks final : public platform::HostLinks {
+ public:
+  void ConsoleWrite(std::string_view text) override {
+    screen::WriteText(text);
+    // Text for the console (the residency engine's messages) stays on the screen at the end.
+    for (char c : text)
+      if (static_cast<unsigned char>(c) > ' ') endKind = state::EndKind::WithMessage;
+  }
+  void EndProgram(int exitCode) override { EndForReal(exitCode); }
+  void SendToShell(std::string_view bytes) override { platform::SendToShell(*ptyHost, bytes); }
+  void ShowCell(int column, int row, platform::Cell cell) override {
+    if (machine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
+  }
+  void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
+  bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
+  uint64_t ShellTerminalDevice() override { return platform::HostShellDevice(*ptyHost); }
+  std::string ShellTerminal() override { return platform::HostShellTerminal(*ptyHost); }
+  bool UnloadWithoutImage() override { return ::UnloadWithoutImage(); }
+};
+
+// The kit's one console: the terminal's until the program goes resident, then the pop-up's,
+// which draws over the shell's screen through the host.
+class ProgramConsole final : public platform::Console {
+ public:
+  ProgramConsole(platform::Console& terminal, platform::Console& popup)
+      : terminal_(terminal), popup_(popup) {}
+  platform::VideoState DetectVideo() override { return Now().DetectVideo(); }
+  uint8_t AttributeAtStart() override { return Now().AttributeAtStart(); }
+  void Present(const platform::Frame& frame) override { Now().Present(frame); }
+  bool PollKey(const platform::Frame& frame, platform::KeyEvent& key) override {
+    return Now().PollKey(frame, key);
+  }
+  platform::KeyEvent WaitKey(const platform::Frame& frame) override { return Now().WaitKey(frame); }
+  void Sleep(const platform::Frame& frame, int milliseconds) override {
+    Now().Sleep(frame, milliseconds);
+  }
+  void ToneOn(int hertz) override { Now().ToneOn(hertz); }
+  void ToneOff() override { Now().ToneOff(); }
+  platform::DosDate Today() override { return Now().Today(); }
+
+ private:
+  platform::Console& Now() { return machine->Dos.Resident ? popup_ : terminal_; }
+  platform::Console& terminal_;
+  platform::Console& popup_;
+};
+
+// The program has gone resident: what the host needs to run the user's shell.
+platform::PtyHostSetup ResidentSetup() {
   platform::PtyHostSetup setup;
   setup.Machine = machine.get();
   setup.Caps = caps;
@@ -109,17 +187,7 @@ std::string HostPathOf(const char* dosPath) {
     platform::ReleasePages(engine->Swap.Piece);
     platform::ReleasePages(engine->Swap.Incoming);
   };
-  screen::Kit().Console = &platform::ThePopupConsole(*machine, caps);
-  platform::RunPtyHost(setup);
-}
-
-// The resident copy's image is gone with its swap file: the unload needs nothing of it.
-bool UnloadWithoutImage() {
-  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
-    return false;
-  resident::TakeOutOfService(*engine);
-  resident::ReleaseResidentMemory(*engine);
-  return true;
+  return setup;
 }
 
 }  // namespace
@@ -135,7 +203,8 @@ int main(int argc, char** argv) {
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
   if (argc < 2) {
     // Installing: refused before anything is written when no resident copy could work here.
-    std::string refusal = platform::InstallRefusal(socketDirectory, socketError);
+    std::string refusal =
+        platform::InstallRefusal(socketDirectory, socketError, platform::DosRoot().string());
     if (!refusal.empty()) {
       std::fprintf(stderr, "brixl: %s\n", refusal.c_str());
       return 1;
@@ -146,33 +215,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   caps = platform::DetectTerminalCaps(environment);
-  screen::ScreenInit(platform::TheTerminalConsole());
-  app::SetScreenCheck(CheckScreen);
 
-  platform::HostLinks links;
-  links.ConsoleWrite = [](std::string_view text) {
-    screen::WriteText(text);
-    // Text for the console (the residency engine's messages) stays on the screen at the end.
-    for (char c : text)
-      if (static_cast<unsigned char>(c) > ' ') endKind = state::EndKind::WithMessage;
-  };
-  links.EndProgram = EndForReal;
-  links.GoResident = GoResident;
-  links.Screen = &screen::Kit().Surface;
-  links.ShowCell = [](int column, int row, platform::Cell cell) {
-    if (machine->Dos.Resident) platform::ShowCellOnTerminal(column, row, cell);
-  };
-  links.ShowCells = [] { platform::ShowWrittenCells(); };
-  links.SocketDirectory = socketDirectory;
-  links.UnloadWithoutImage = UnloadWithoutImage;
+  static MachineLinks links;
   state::ProgramImage& image = state::Image();
   machine = std::make_unique<platform::HostMachine>(
-      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), std::move(links));
-  machine->Links.SendToShell = nullptr;  // set by the host once the shell runs
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), links,
+      platform::HostPlaces{&screen::Kit().Surface, socketDirectory});
   engine = std::make_unique<resident::Engine>(*machine, image.Resident);
+  static platform::PopupConsole popup(*ptyHost, *machine, caps);
+  static ProgramConsole console(platform::TheTerminalConsole(), popup);
+  screen::ScreenInit(console);
   resident::StartEngine(*engine);
-  app::SetResidencyEngine(engine.get());
-  app::SetCopyTerminals([] { return platform::ResidentCopyTerminals(socketBase); });
   state::SetEndHandler(EndOnTerminal);
-  app::StartUp(std::vector<std::string>(argv + 1, argv + argc));
+  app::StartUp(std::vector<std::string>(argv + 1, argv + argc),
+               {CheckScreen, engine.get(), CopyTerminals});
+  // The program is resident: the host runs the user's shell until it ends.
+  return platform::RunPtyHost(*ptyHost, ResidentSetup());
 }

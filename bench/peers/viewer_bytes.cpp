@@ -39,7 +39,7 @@ ViewerBytes MeasureViewer(const std::string& directory, const std::vector<std::s
   s.Press(screen::scan::PgDn).Check("page").Esc();
   std::string text;
   s.Run([&text] {
-    topics::ShowTopic("B010910");
+    (void)topics::ShowTopic("B010910");
   });
   const state::TopicBuffer& b = state::Image().Topic;
   for (int line = b.SectionFirst; line <= b.SectionLast; ++line)

@@ -6,9 +6,26 @@
 #include <string>
 #include <vector>
 
+namespace resident {
+struct Engine;
+}
+
 namespace app {
 
 using Arguments = std::vector<std::string>;
+using CopyTerminals = std::vector<std::string> (*)();
+
+// What the roads need of the program around them, made once by main and handed down.
+struct StartLinks {
+  // Whether the terminal can show the reference; false with the words that say why not. Asked
+  // before a road that draws; none: every terminal can.
+  bool (*ScreenCheck)(std::string& refusal) = nullptr;
+  // The residency engine (none: nothing can go resident and nothing resident is found).
+  resident::Engine* Engine = nullptr;
+  // The terminals of the resident copies of the user, named by an unload that finds none in
+  // this terminal (none: none are named).
+  CopyTerminals Copies = nullptr;
+};
 
 struct CommandOption {
   const char* Names[4];  // the spellings, exactly as typed; unused entries nullptr
@@ -16,7 +33,7 @@ struct CommandOption {
   const char* Help;      // what it does, for the usage text
   bool NeedsScreen;      // draws the reference: refused on a terminal that cannot show it
   // Runs the option with the arguments after it; it ends the program and does not return.
-  void (*Run)(const Arguments& rest);
+  void (*Run)(const Arguments& rest, const StartLinks& links);
 };
 
 // The row whose spelling is the argument; nullptr when none is.

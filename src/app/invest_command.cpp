@@ -160,7 +160,7 @@ bool ComputeInvestmentFromOptions(const std::vector<std::string>& rest, std::str
   return true;
 }
 
-void RunInvestCommand(const std::vector<std::string>& rest) {
+void RunInvestCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string refusal;
   if (!ComputeInvestmentFromOptions(rest, refusal)) EndRefused(ExitUsage, refusal);
   PrintOut(InvestmentReportText());

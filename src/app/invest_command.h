@@ -3,6 +3,8 @@
 // same code as the screen, and the report's figures printed as plain text.
 #pragma once
 
+#include "app/command_line.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace app {
 // --residual N, --class YEARS, --flows N,N,... (one cash flow a year of the life); each value
 // may also follow its option after "=". A refused value ends with ExitUsage, naming its option
 // and the field's message.
-[[noreturn]] void RunInvestCommand(const std::vector<std::string>& rest);
+[[noreturn]] void RunInvestCommand(const Arguments& rest, const StartLinks& links);
 
 // Takes the options into the investment record field by field with the form's checks and
 // computes the report; false with the refusal (the option and the field's message) when a

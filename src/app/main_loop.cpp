@@ -15,7 +15,7 @@
 #include "tools/investment.h"
 #include "topics/key_table.h"
 #include "topics/search_list.h"
-#include "topics/text_search.h"
+#include "topics/search_engine.h"
 #include "topics/subject_index.h"
 #include "topics/topic_menu.h"
 #include "topics/topic_viewer.h"
@@ -26,8 +26,8 @@ namespace {
 
 constexpr int KitCode(uint8_t scan) { return 0x80 + scan; }
 
-// The commands of the menu's select keys.
-void RunCommandKey(int selectKey) {
+// The commands of the menu's select keys. False when the program ended inside a pop-up.
+bool RunCommandKey(int selectKey) {
   switch (selectKey) {
     case KitCode(screen::scan::F1):
       frame::ShowMainHelp();
@@ -35,7 +35,7 @@ void RunCommandKey(int selectKey) {
       break;
     case KitCode(screen::scan::F2):
       state::Image().Settings.ViewerMode = 'G';
-      topics::ShowTopic(topics::GlossaryCode);
+      if (!topics::ShowTopic(topics::GlossaryCode)) return false;
       state::Image().Settings.ViewerMode = 'M';
       frame::DrawMainScreen();
       break;
@@ -57,26 +57,28 @@ void RunCommandKey(int selectKey) {
       frame::ShowAbout();
       break;
     case topics::SearchKey:
-      topics::RunTextSearch();
-      break;
+      return topics::RunTextSearch();
     default:
       break;
   }
+  return true;
 }
 
-void RunChoice(uint32_t choice) {
+// False when the program ended inside a pop-up.
+bool RunChoice(uint32_t choice) {
   while ((choice & 0xFFFF) == topics::IndexKey) choice = topics::RunSubjectIndex().value_or(topics::NoKey);
   if (auto code = topics::TopicCodeForKey(choice)) {
-    topics::ShowTopic(*code);
+    return topics::ShowTopic(*code);
   } else if ((choice & 0xFFFF) == topics::InvestmentKey) {
     tools::RunInvestmentAnalysis();
     frame::DrawMainScreen();
   }
+  return true;
 }
 
 }  // namespace
 
-void RunMainLoop() {
+bool RunMainLoop() {
   if (state::Image().StandardOperation) state::LoadSettings();
   screen::ClearWindow();
   frame::DrawMainScreen();
@@ -86,16 +88,20 @@ void RunMainLoop() {
     int selectKey = 0;
     uint32_t choice = screen::MenuChoose(menu, selectKey);
     screen::MenuErase(menu, false);
-    if (screen::MenuLastCommand() != screen::CmdSelect)
-      RunCommandKey(selectKey);
-    else
-      RunChoice(choice);
+    bool going = screen::MenuLastCommand() != screen::CmdSelect ? RunCommandKey(selectKey)
+                                                                 : RunChoice(choice);
+    // The search module is loaded for this run of the reference only.
+    if (!going) {
+      topics::FreeSearchEngine();
+      return false;
+    }
   } while (screen::MenuLastCommand() != screen::CmdQuit);
-  // The search index is built for this run of the reference only.
-  topics::FreeSearchIndex();
+  // The search module is loaded for this run of the reference only.
+  topics::FreeSearchEngine();
   screen::ShowCursor();
   screen::SetWindow(1, 1, 80, 25);
   screen::ClearWindow();
+  return true;
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 namespace app {
 
-void RunMainLoop();
+// False when the program ended inside a pop-up (a topic file missing), which ended the pop-up
+// only: the caller returns at once.
+[[nodiscard]] bool RunMainLoop();
 
 }  // namespace app

@@ -17,7 +17,8 @@ void PopupRoutine() {
     screen::SavedCursor cursor = screen::SaveCursor();
     uint8_t* buffer = state::Image().ScreenSaveBuffer;
     screen::SaveScreenBlock(1, 1, 80, 25, false, buffer);
-    app::RunMainLoop();
+    // The program ended inside the pop-up: what it covered is the host's to give back.
+    if (!app::RunMainLoop()) return;
     screen::RestoreCursor(cursor);
     screen::RestoreScreenBlock(1, 1, 80, 25, false, buffer);
   } else {

@@ -1,5 +1,6 @@
 #include "app/reference_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -8,7 +9,7 @@
 #include "topics/key_table.h"
 #include "topics/name_lookup.h"
 #include "topics/subject_catalog.h"
-#include "topics/text_search.h"
+#include "topics/search_engine.h"
 #include "topics/topic_reader.h"
 #include "topics/topic_text.h"
 
@@ -38,11 +39,38 @@ std::vector<std::string> SectionOrEnd(const std::string& code) {
   return section;
 }
 
+// A search of every text needs every section: each subject's and the glossary.
+void RequireEverySection() {
+  for (const topics::Subject& subject : topics::Subjects()) SectionOrEnd(subject.Code);
+  SectionOrEnd(topics::GlossaryCode);
+}
+
 bool IsGlossaryName(const std::string& text) { return topics::FoldName(text) == "glossary"; }
+
+constexpr size_t MaxClosest = 5;
+
+// The closest names by the search (a misspelled word corrected, stems and synonyms alike), each
+// once; the lookup's nearest names by spelling when the search finds none.
+std::vector<std::string> Closest(const std::string& text, topics::SearchScope scope,
+                                 const std::vector<std::string>& bySpelling) {
+  std::vector<std::string> names;
+  for (const topics::SearchHit& hit : topics::Search(text, scope, MaxClosest * 2).Hits) {
+    if (names.size() >= MaxClosest) break;
+    if (std::find(names.begin(), names.end(), hit.Name) == names.end()) names.push_back(hit.Name);
+  }
+  topics::FreeSearchEngine();
+  return names.empty() ? bySpelling : names;
+}
+
+std::string HitName(const topics::SearchHit& hit) {
+  if (hit.Kind == topics::HitKind::Term) return hit.Name + " (glossary)";
+  if (hit.Kind == topics::HitKind::Tool) return hit.Name + " (tool)";
+  return hit.Name;
+}
 
 }  // namespace
 
-void RunListCommand(const std::vector<std::string>&) {
+void RunListCommand(const std::vector<std::string>&, const StartLinks&) {
   for (const topics::Subject& s : topics::Subjects()) {
     std::string line = s.Name + "\t";
     for (size_t i = 0; i < s.IndexNames.size(); ++i) line += (i ? "; " : "") + s.IndexNames[i];
@@ -51,7 +79,7 @@ void RunListCommand(const std::vector<std::string>&) {
   EndPrinted();
 }
 
-void RunShowCommand(const std::vector<std::string>& rest) {
+void RunShowCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string name = Operand(rest, "--show", "a subject's name");
   if (IsGlossaryName(name)) {
     PrintOut(frame::ExportUtf8(SectionOrEnd(topics::GlossaryCode)));
@@ -61,21 +89,26 @@ void RunShowCommand(const std::vector<std::string>& rest) {
   if (found.Ambiguous)
     EndRefused(ExitFailed, "\"" + name + "\" names more than one subject:", found.Offered);
   if (found.Item < 0)
-    EndRefused(ExitFailed, "no subject is named \"" + name + "\"; the closest names:", found.Offered);
+    EndRefused(ExitFailed, "no subject is named \"" + name + "\"; the closest names:",
+               Closest(name, topics::SearchScope::Subjects, found.Offered));
   PrintOut(frame::ExportUtf8(SectionOrEnd(topics::Subjects()[static_cast<size_t>(found.Item)].Code)));
   EndPrinted();
 }
 
-void RunSearchCommand(const std::vector<std::string>& rest) {
+void RunSearchCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string text = Operand(rest, "--search", "the words to search for");
-  std::vector<topics::SearchHit> hits = topics::SearchAll(topics::SearchWords(text));
-  if (hits.empty()) {
+  RequireEverySection();
+  topics::SearchResult result = topics::Search(text);
+  if (!result.Problem.empty()) EndRefused(ExitFailed, "cannot search: " + result.Problem);
+  if (result.Hits.empty()) {
+    topics::FreeSearchEngine();
     topics::LookupResult closest = topics::LookUpName(text, topics::SubjectNames());
     EndRefused(ExitFailed, "no subject or glossary term holds \"" + text + "\"; the closest names:",
                closest.Offered);
   }
-  for (const topics::SearchHit& hit : hits) {
-    PrintOut((hit.IsTerm ? hit.Name + " (glossary)" : hit.Name) + "\n");
+  if (!result.Corrected.empty()) PrintOut("Showing " + result.Corrected + ", for " + result.Typed + "\n");
+  for (const topics::SearchHit& hit : result.Hits) {
+    PrintOut(HitName(hit) + "\n");
     for (const topics::SearchLine& line : hit.Lines) {
       char number[16];
       std::snprintf(number, sizeof number, "%5d  ", line.SectionLine + 1);
@@ -85,17 +118,18 @@ void RunSearchCommand(const std::vector<std::string>& rest) {
   EndPrinted();
 }
 
-void RunGlossaryCommand(const std::vector<std::string>& rest) {
+void RunGlossaryCommand(const std::vector<std::string>& rest, const StartLinks&) {
   std::string term = Operand(rest, "--glossary", "a term");
   std::vector<std::string> section = SectionOrEnd(topics::GlossaryCode);
   std::vector<topics::GlossaryTerm> terms = topics::GlossaryTerms(section);
   std::vector<topics::NameChoice> names;
-  for (size_t i = 0; i < terms.size(); ++i) names.push_back({terms[i].Name, static_cast<int>(i)});
+  for (size_t i = 0; i < terms.size(); ++i) names.push_back({terms[i].Name, static_cast<int>(i), topics::NameRank::Index, {}});
   topics::LookupResult found = topics::LookUpName(term, names);
   if (found.Ambiguous)
     EndRefused(ExitFailed, "\"" + term + "\" begins more than one term:", found.Offered);
   if (found.Item < 0)
-    EndRefused(ExitFailed, "the glossary has no term \"" + term + "\"; the closest terms:", found.Offered);
+    EndRefused(ExitFailed, "the glossary has no term \"" + term + "\"; the closest terms:",
+               Closest(term, topics::SearchScope::Terms, found.Offered));
   const topics::GlossaryTerm& chosen = terms[static_cast<size_t>(found.Item)];
   std::vector<std::string> entry(section.begin() + chosen.FirstLine,
                                  section.begin() + chosen.FirstLine + chosen.LineCount);

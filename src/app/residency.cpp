@@ -1,8 +1,10 @@
 #include "app/residency.h"
 
 #include <string>
+#include <vector>
 
 #include "app/popup_routine.h"
+#include "machine/machine_calls.h"
 #include "resident/going_resident.h"
 #include "resident/popup_manager.h"
 #include "resident/resident_module.h"
@@ -23,11 +25,8 @@ constexpr const char* SwapFile1 = "C:\\DEZUDAV1.$$$";
 constexpr const char* SwapFile2 = "C:\\DEZUDAV2.$$$";
 constexpr uint16_t HeapReserveParagraphs = 2304;
 
-resident::Engine* engine = nullptr;
-CopyTerminals copyTerminals = nullptr;
-
 // The line after "not loaded": where the copies run, if anywhere.
-std::string CopiesElsewhere() {
+std::string CopiesElsewhere(CopyTerminals copyTerminals) {
   std::vector<std::string> terminals = copyTerminals ? copyTerminals() : std::vector<std::string>{};
   if (terminals.empty()) return {};
   std::string unload = platform::ProgramCommand() + " /U";
@@ -44,12 +43,22 @@ std::string CopiesElsewhere() {
   state::EndProgram(1, state::EndKind::WithMessage);
 }
 
+// Where the swap store will be on disk, each swap file is made once and removed again, so that
+// what would stop the first save (a directory of someone else's, a link in the way) refuses the
+// install before it says it is done; the failed call's reason follows the message.
+void CheckSwapFiles(resident::Engine& e) {
+  if (resident::ExpandedMemoryManagerPresent(e)) return;
+  for (const char* file : {SwapFile1, SwapFile2}) {
+    platform::DosResult made = platform::DosCreate(e.M, file, 0);
+    if (!made.Ok) EndWith("Error attempting to swap memory - program aborting");
+    if (!platform::DosClose(e.M, made.Value).Ok || !platform::DosDelete(e.M, file).Ok)
+      EndWith("Error attempting to swap memory - program aborting");
+  }
+}
+
 }  // namespace
 
-void SetResidencyEngine(resident::Engine* e) { engine = e; }
-void SetCopyTerminals(CopyTerminals list) { copyTerminals = list; }
-
-void InstallResident() {
+void InstallResident(resident::Engine* engine) {
   const std::string name = ModuleName;
   screen::ClearWindow();
   screen::WriteLine();
@@ -75,6 +84,7 @@ void InstallResident() {
             " cannot work here: no terminal reports Num Lock or Scroll Lock to a program. "
             "Choose another hot key with F5 (Utilities) in " + platform::ProgramCommand() +
             " /S, then install again.");
+  CheckSwapFiles(e);
   if (!resident::DefinePopupRoutine(e, state::Image().Derived.HotKeyWord, PopupRoutine))
     EndWith("Error defining popup procedure");
   resident::EnablePopupHotKey(e);
@@ -89,18 +99,19 @@ void InstallResident() {
   screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
   screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in this terminal.");
   screen::WriteLine();
-  resident::StayResidentSwapped(
-      e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
-      SwapFile1, SwapFile2, true);
+  if (resident::StayResidentSwapped(
+          e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
+          SwapFile1, SwapFile2, true))
+    return;
   EndWith("Error going resident");
 }
 
-bool UnloadResident() {
+bool UnloadResident(resident::Engine* engine, CopyTerminals copyTerminals) {
   const std::string name = ModuleName;
   resident::ModuleRecord* record = engine ? resident::FindResidentModule(*engine, name) : nullptr;
   if (!record) {
     screen::WriteLine(name + " is not loaded, so it cannot be unloaded!");
-    std::string elsewhere = CopiesElsewhere();
+    std::string elsewhere = CopiesElsewhere(copyTerminals);
     if (!elsewhere.empty()) screen::WriteLine(elsewhere);
     return false;
   }

@@ -13,17 +13,15 @@ namespace app {
 
 namespace {
 
-ScreenCheck screenCheck = nullptr;
-
 [[noreturn]] void EndWithMessage(int exitCode, const std::string& message) {
   screen::WriteLine(message);
   state::EndProgram(exitCode, state::EndKind::WithMessage);
 }
 
 // A road that draws needs a terminal that can show it.
-void RequireScreen() {
+void RequireScreen(const StartLinks& links) {
   std::string refusal;
-  if (screenCheck && !screenCheck(refusal)) EndWithMessage(ExitFailed, refusal);
+  if (links.ScreenCheck && !links.ScreenCheck(refusal)) EndWithMessage(ExitFailed, refusal);
 }
 
 // The user's own program directory, made ready before its settings are read.
@@ -32,40 +30,41 @@ void RequireProgramDirectory() {
   if (!platform::PrepareProgramDirectory(error)) EndWithMessage(ExitFailed, error);
 }
 
-[[noreturn]] void RunInstall() {
-  RequireScreen();
+// Returns once the program is resident.
+void RunInstall(const StartLinks& links) {
+  RequireScreen(links);
   RequireProgramDirectory();
   state::LoadStartupSettings();
-  InstallResident();
-  state::EndProgram(ExitFailed, state::EndKind::WithMessage);
+  InstallResident(links.Engine);
 }
 
 }  // namespace
 
-void SetScreenCheck(ScreenCheck check) { screenCheck = check; }
-
-void RunStandardOperation(const std::vector<std::string>&) {
+void RunStandardOperation(const Arguments&, const StartLinks& links) {
   state::Image().StandardOperation = true;
-  RequireScreen();
+  RequireScreen(links);
   RequireProgramDirectory();
   state::LoadStartupSettings();
-  RunMainLoop();
+  // No pop-up runs here: the program's end does not return.
+  (void)RunMainLoop();
   state::EndProgram(ExitDone, state::EndKind::Quiet);
 }
 
-void RunUnload(const std::vector<std::string>&) {
-  state::EndProgram(UnloadResident() ? ExitDone : ExitFailed, state::EndKind::WithMessage);
+void RunUnload(const Arguments&, const StartLinks& links) {
+  state::EndProgram(UnloadResident(links.Engine, links.Copies) ? ExitDone : ExitFailed,
+                    state::EndKind::WithMessage);
 }
 
-void StartUp(const std::vector<std::string>& arguments) {
+void StartUp(const std::vector<std::string>& arguments, const StartLinks& links) {
   state::Image().StandardOperation = false;
-  if (arguments.empty()) RunInstall();
+  if (arguments.empty()) return RunInstall(links);
   const CommandOption* option = FindOption(arguments[0]);
-  if (!option)
-    EndWithMessage(ExitUsage, arguments[0] +
-                                  " is an unknown option.  Use /S for Standard operation and /U "
-                                  "to Uunload.");
-  option->Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  if (!option) {
+    screen::WriteLine(arguments[0] +
+                      " is an unknown option.  Use /S for Standard operation and /U to Uunload.");
+    EndWithMessage(ExitUsage, "Try 'brixl --help'.");
+  }
+  option->Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), links);
   state::EndProgram(ExitFailed, state::EndKind::WithMessage);
 }
 

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+
 namespace app {
 
-// Runs the whole program for the given arguments (without the program name) and ends it.
-[[noreturn]] void StartUp(const std::vector<std::string>& arguments);
-
-// Whether the terminal can show the reference; false with the words that say why not. Checked
-// before a road that draws; none set: every terminal can.
-using ScreenCheck = bool (*)(std::string& refusal);
-void SetScreenCheck(ScreenCheck check);
+// Runs the program for the given arguments (without the program name). Every road ends the
+// program, but for installing: that returns once the program is resident, and the caller runs
+// the resident host.
+void StartUp(const std::vector<std::string>& arguments, const StartLinks& links);
 
 // The roads of the options (each ends the program).
-[[noreturn]] void RunStandardOperation(const std::vector<std::string>& rest);
-[[noreturn]] void RunUnload(const std::vector<std::string>& rest);
+[[noreturn]] void RunStandardOperation(const Arguments& rest, const StartLinks& links);
+[[noreturn]] void RunUnload(const Arguments& rest, const StartLinks& links);
 
 }  // namespace app

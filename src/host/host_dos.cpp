@@ -181,7 +181,7 @@ void Write(HostMachine& m, Regs& r) {
   if (!h) return r.Fail(DosErrorBadHandle);
   const auto* in = static_cast<const uint8_t*>(r.In);
   if (h->Device) {
-    if ((r.BX == 1 || r.BX == 2) && m.Links.ConsoleWrite)
+    if (r.BX == 1 || r.BX == 2)
       m.Links.ConsoleWrite({reinterpret_cast<const char*>(in), r.CX});
     return r.Done(r.CX);
   }
@@ -279,7 +279,8 @@ void FreeMemory(HostMachine& m, Regs& r) {
 }
 
 // The memory above the stub is given back: the program's image in it is gone (it lives in the
-// swap store now), so it is zeroed; then the machine runs as the resident host.
+// swap store now), so it is zeroed; the call returns (carry clear) to the program's start, which
+// hands the process to the resident host.
 void KeepResident(HostMachine& m, Regs& r) {
   uint32_t start = m.RegionStart();
   uint32_t end = Linear(HostTopOfMemory, 0);
@@ -287,19 +288,24 @@ void KeepResident(HostMachine& m, Regs& r) {
   m.PokeWord(Linear(static_cast<uint16_t>(HostProgramPsp - 1), 3), r.DX);
   m.Dos.Resident = true;
   m.Dos.CurrentPsp = HostShellPsp;
-  if (m.Links.GoResident) m.Links.GoResident();
-  std::_Exit(1);  // the resident host never comes back here
+  r.Carry = false;
 }
 
 void EndProgram(HostMachine& m, Regs& r) {
-  std::vector<std::function<void()>> handlers = std::move(m.Dos.ExitHandlers);
+  std::vector<std::function<ProgramExit()>> handlers = std::move(m.Dos.ExitHandlers);
   m.Dos.ExitHandlers.clear();
-  // A handler may leave by an exception (the end inside a pop-up): it passes on from here.
-  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
+  // A handler may find that the end is a pop-up's only: the call returns (carry clear) to the
+  // pop-up's code, which returns.
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    if ((*it)() == ProgramExit::PopupEnds) {
+      r.Carry = false;
+      return;
+    }
+  }
   // A failed end after a failed file call: the reason goes under the program's message.
-  if (r.AL() != 0 && !m.Dos.LastFileFailure.empty() && m.Links.ConsoleWrite)
+  if (r.AL() != 0 && !m.Dos.LastFileFailure.empty())
     m.Links.ConsoleWrite(m.Dos.LastFileFailure + "\r\n");
-  if (m.Links.EndProgram) m.Links.EndProgram(r.AL());
+  m.Links.EndProgram(r.AL());
   std::exit(r.AL());
 }
 
@@ -348,7 +354,7 @@ void Call(HostMachine& m, Regs& r) {
 void InstallHostDos(HostMachine& m) {
   m.SetVector(vec::Dos, m.AddHandler(
                             [&m](Regs& r) {
-                              if (m.Links.ShowCells) m.Links.ShowCells();
+                              m.Links.ShowCells();
                               Call(m, r);
                             },
                             {{0x90, 0x90, 0xE8}, 0}));

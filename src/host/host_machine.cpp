@@ -27,7 +27,8 @@ void WriteMcb(HostMachine& m, uint16_t segment, char type, uint16_t owner, uint1
 
 }  // namespace
 
-HostMachine::HostMachine(std::span<uint8_t> image, HostLinks links) : Links(std::move(links)) {
+HostMachine::HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces places)
+    : Links(links), Places(std::move(places)) {
   for (int h = 0; h < 20; ++h) Dos.Handles.push_back({-1, h < 5});
   uint32_t psp = Linear(HostProgramPsp, 0);
   uint16_t environment = static_cast<uint16_t>(HostProgramPsp - 0x11);
@@ -75,7 +76,7 @@ void HostMachine::RestoreInterrupts(bool enabled) {
 
 FarPtr HostMachine::VectorAtProgramStart(uint8_t vector) const { return atStart_[vector]; }
 
-void HostMachine::AddExitHandler(std::function<void()> handler) {
+void HostMachine::AddExitHandler(std::function<ProgramExit()> handler) {
   Dos.ExitHandlers.push_back(std::move(handler));
 }
 
@@ -113,7 +114,7 @@ void HostMachine::RaiseTick() {
 
 void HostMachine::RaiseIdle() {
   Regs r;
-  Raise(vec::DosIdle, r);
+  CallFar(GetVector(vec::DosIdle), r);
 }
 
 // The BIOS.
@@ -143,7 +144,7 @@ void HostMachine::InstallBios() {
 void HostMachine::BiosKeyboard() {
   if (PopupRunning()) {
     if (Buffered(pendingKey_)) KeyBuffer.push_back(pendingKey_);
-  } else if (!pendingBytes_.empty() && Links.SendToShell) {
+  } else if (!pendingBytes_.empty()) {
     Links.SendToShell(pendingBytes_);
   }
   pendingBytes_.clear();
@@ -181,7 +182,7 @@ void HostMachine::BiosKeyboardService(Regs& r) {
 }
 
 void HostMachine::BiosVideo(Regs& r) {
-  Frame* screen = Links.Screen;
+  Frame* screen = Places.Screen;
   if (!screen) return;
   switch (r.AH()) {
     case 0x02:
@@ -205,7 +206,7 @@ void HostMachine::BiosVideo(Regs& r) {
       for (int i = 0; i < r.CX && cell + i < ScreenWidth * TextRows; ++i) {
         int row = (cell + i) / ScreenWidth, column = (cell + i) % ScreenWidth;
         screen->Cells[row][column] = Cell{r.AL(), r.BL()};
-        if (Links.ShowCell) Links.ShowCell(column + 1, row + 1, screen->Cells[row][column]);
+        Links.ShowCell(column + 1, row + 1, screen->Cells[row][column]);
       }
       return;
     }

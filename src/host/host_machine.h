@@ -31,32 +31,39 @@ constexpr uint16_t HostTopOfMemory = 0xA000;
 constexpr uint32_t HostImageOffset = 6602;  // the program's records, from its PSP's first byte
 constexpr FarPtr HostInDosFlag = MakeFar(0x0070, 0x0300);  // the critical-error flag just before
 
-// What the machine reaches outside itself; main wires it.
-struct HostLinks {
+// What the machine reaches outside itself: the program's console and end, the hosted shell and
+// the terminal. One object, made once by main and given to the machine as it is made; a call
+// not overridden does nothing (the machines of the tests).
+class HostLinks {
+ public:
+  virtual ~HostLinks() = default;
   // DOS 40h on handle 1 or 2: text for the program's console (the kit's text output).
-  std::function<void(std::string_view)> ConsoleWrite;
-  // DOS 4Ch after the exit chain: the program's real end (never returns).
-  std::function<void(int)> EndProgram;
-  // DOS 31h after the freed region is zeroed: runs the resident host (never returns).
-  std::function<void()> GoResident;
+  virtual void ConsoleWrite(std::string_view) {}
+  // DOS 4Ch after the exit chain: the program's real end (does not return).
+  virtual void EndProgram(int) {}
   // The lowest 09h handler outside a pop-up: the key's bytes for the hosted shell.
-  std::function<void(std::string_view)> SendToShell;
-  // The text screen the video BIOS works on, and where a cell written through it is shown.
-  Frame* Screen = nullptr;
-  std::function<void(int column, int row, Cell cell)> ShowCell;
-  // The cells ShowCell was given go to the screen now: before DOS works (a swap takes time).
-  std::function<void()> ShowCells;
-  // The socket directory of the module query: this terminal's resident copy's, else the one a
-  // copy started here would have (empty: no resident copy can be found).
-  std::string SocketDirectory;
-  // The resident copy: the pseudo-terminal its shell runs on (device 0: not started yet).
-  uint64_t ShellTerminalDevice = 0;
-  std::string ShellTerminal;
-  // Whether the terminal can show a pop-up now (else it has shown why); none: it can.
-  std::function<bool()> ScreenFitsPopup;
+  virtual void SendToShell(std::string_view) {}
+  // A cell written through the video BIOS, to be shown; the cells given go to the screen at
+  // ShowCells, which DOS calls before it works (a swap takes time: its message must show).
+  virtual void ShowCell(int /*column*/, int /*row*/, Cell) {}
+  virtual void ShowCells() {}
+  // Whether the terminal can show a pop-up now (else it has shown why).
+  virtual bool ScreenFitsPopup() { return true; }
+  // The resident copy: the pseudo-terminal its shell runs on, its device number and path
+  // (device 0: no shell runs yet).
+  virtual uint64_t ShellTerminalDevice() { return 0; }
+  virtual std::string ShellTerminal() { return {}; }
   // Serving an unload request that the resident copy refused because its image is gone (the
   // swap file was deleted): removes the copy without it; true when done.
-  std::function<bool()> UnloadWithoutImage;
+  virtual bool UnloadWithoutImage() { return false; }
+};
+
+// Where the machine works: the text screen the video BIOS works on (none: no video), and the
+// socket directory of the module query: this terminal's resident copy's, else the one a copy
+// started here would have (empty: no resident copy can be found).
+struct HostPlaces {
+  Frame* Screen = nullptr;
+  std::string SocketDirectory;
 };
 
 // One open DOS handle.
@@ -67,8 +74,8 @@ struct HostHandle {
 
 class HostMachine : public TableMachine {
  public:
-  // image: the program's records, laid over PSP:6602 on.
-  HostMachine(std::span<uint8_t> image, HostLinks links);
+  // image: the program's records, laid over PSP:6602 on; links and places stay for its life.
+  HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces places = {});
   ~HostMachine() override;
 
   // Machine (the table and memory are TableMachine's).
@@ -78,7 +85,7 @@ class HostMachine : public TableMachine {
   void RestoreInterrupts(bool enabled) override;
   void TicksWanted(bool wanted) override { ticksWanted_ = wanted; }
   void HoldScreen() override { screenHeld_ = true; }
-  bool ScreenFitsPopup() override { return !Links.ScreenFitsPopup || Links.ScreenFitsPopup(); }
+  bool ScreenFitsPopup() override { return Links.ScreenFitsPopup(); }
   // Since HoldScreen the host leaves the screen as it is, until a key lets it go.
   bool ScreenHeld() const { return screenHeld_; }
   void ReleaseScreen() { screenHeld_ = false; }
@@ -86,7 +93,7 @@ class HostMachine : public TableMachine {
   uint16_t HeapTopSegment() const override { return heapTop_; }
   uint16_t FreeListSegment() const override { return freeList_; }
   void MoveFreeList(uint16_t segment) override { freeList_ = segment; }
-  void AddExitHandler(std::function<void()> handler) override;
+  void AddExitHandler(std::function<ProgramExit()> handler) override;
 
   // Events of the host.
   // A decoded key: the shift state and port 60h are set, 09h is raised; bytes are what the
@@ -114,9 +121,10 @@ class HostMachine : public TableMachine {
     // Why the last file creation or write failed (a host path and the reason); cleared by a
     // creation that succeeds.
     std::string LastFileFailure;
-    std::vector<std::function<void()>> ExitHandlers;
+    std::vector<std::function<ProgramExit()>> ExitHandlers;
   } Dos;
-  HostLinks Links;
+  HostLinks& Links;
+  const HostPlaces Places;
   std::deque<KeyEvent> KeyBuffer;  // the program's keyboard buffer (pop-ups only)
 
   uint32_t InDosLinear() const { return Linear(HostInDosFlag); }

@@ -34,7 +34,7 @@ bool ValidName(std::string_view name) {
 void SendUnload(HostMachine& m) {
   std::string reply;
   m.Found.UnloadResult = 0;
-  if (AskResidentModule(m.Links.SocketDirectory, UnloadRequest, reply) == AskResult::Answered &&
+  if (AskResidentModule(m.Places.SocketDirectory, UnloadRequest, reply) == AskResult::Answered &&
       reply == "unloaded 1")
     m.Found.UnloadResult = 1;
 }
@@ -64,16 +64,16 @@ bool ParseModuleReply(std::string_view reply, std::string& name, uint16_t& tag, 
 }
 
 void QueryResidentCopy(HostMachine& m, Regs& r) {
-  if (m.Links.SocketDirectory.empty()) return;
+  if (m.Places.SocketDirectory.empty()) return;
   std::string reply, name;
   uint16_t tag = 0;
   bool entry = false;
-  if (AskResidentModule(m.Links.SocketDirectory, QueryRequest, reply) != AskResult::Answered ||
+  if (AskResidentModule(m.Places.SocketDirectory, QueryRequest, reply) != AskResult::Answered ||
       !ParseModuleReply(reply, name, tag, entry)) {
     // Nothing resident: the registers stay as they were. A host that was killed left its
     // socket (removed by the ask) and its swap files behind: they go too.
-    if (access(ModuleSocketPath(m.Links.SocketDirectory).c_str(), F_OK) != 0)
-      RemoveStaleHostFiles(m.Links.SocketDirectory);
+    if (access(ModuleSocketPath(m.Places.SocketDirectory).c_str(), F_OK) != 0)
+      RemoveStaleHostFiles(m.Places.SocketDirectory);
     return;
   }
   m.FoundName = name;
@@ -104,8 +104,9 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
   ModuleRecord* record = LocalRecord(m);
   // A copy whose record has gone (taken out of service) is the resident copy of no terminal.
   if (terminal)
-    return record && record->Name ? TerminalReply(m.Links.ShellTerminalDevice, m.Links.ShellTerminal)
-                                  : TerminalReply(0, {});
+    return record && record->Name
+               ? TerminalReply(m.Links.ShellTerminalDevice(), m.Links.ShellTerminal())
+               : TerminalReply(0, {});
   if (!record || !record->Name) return "none";
   if (request == QueryRequest)
     return "module " + std::string(record->Name) + " " + std::to_string(record->Tag) + " " +
@@ -115,7 +116,7 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
   record->UnloadResult = 0;
   Regs r;
   m.CallFar(record->UnloadEntry, r);
-  if (record->UnloadResult != 1 && m.Links.UnloadWithoutImage && m.Links.UnloadWithoutImage())
+  if (record->UnloadResult != 1 && m.Links.UnloadWithoutImage())
     record->UnloadResult = 1;
   unloaded = record->UnloadResult == 1;
   return unloaded ? "unloaded 1" : "unloaded 0";

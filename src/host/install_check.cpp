@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "host/host_dos.h"
 #include "host/host_module.h"
 #include "host/module_socket.h"
 
 namespace platform::inline host {
 
-std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError) {
+std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError,
+                           const std::string& swapDirectory) {
   const std::string noPlace =
       "cannot install: no safe directory for the socket of the resident copy: ";
   if (!socketError.empty()) return noPlace + socketError;
@@ -19,6 +24,14 @@ std::string InstallRefusal(const std::string& socketDirectory, const std::string
   // The new copy's own directory, for its socket and swap files.
   std::string error;
   if (!MakePrivateDirectory(socketDirectory, error)) return noPlace + error;
+  // The swap files are made there once the install has said it is done: checked before.
+  if (!DirectoryPrivate(swapDirectory))
+    return "cannot install: " + swapDirectory +
+           " (where the swap files go) is not a directory of this user that only this user can "
+           "write to";
+  if (access(swapDirectory.c_str(), W_OK) != 0)
+    return "cannot install: " + swapDirectory + " (where the swap files go): " +
+           std::strerror(errno);
   return {};
 }
 

@@ -25,9 +25,9 @@ const InterruptTable::Routine* InterruptTable::Find(FarPtr routine) const {
 
 bool InterruptTable::Known(FarPtr routine) const { return Find(routine) != nullptr; }
 
-void InterruptTable::Call(FarPtr routine, Regs& regs) const {
+const HandlerFn* InterruptTable::BodyOf(FarPtr routine) const {
   const Routine* r = Find(routine);
-  if (r && r->Body) r->Body(regs);
+  return r ? &r->Body : nullptr;
 }
 
 int InterruptTable::ReadCode(FarPtr routine, int offset) const {

@@ -14,7 +14,8 @@ namespace platform::inline machine {
 class InterruptTable {
  public:
   FarPtr Add(HandlerFn body, HandlerCode code);
-  void Call(FarPtr routine, Regs& regs) const;
+  // The body of a routine; nullptr for an unknown address.
+  const HandlerFn* BodyOf(FarPtr routine) const;
   bool Known(FarPtr routine) const;
   int ReadCode(FarPtr routine, int offset) const;
   void WriteCode(FarPtr routine, int offset, uint8_t value);

@@ -8,8 +8,11 @@
 // real program both implement this interface.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <span>
 #include <vector>
 
@@ -73,8 +76,35 @@ struct Regs {
 };
 
 // The body of an interrupt handler or of a far routine: it receives the caller's registers and
-// leaves its results in them. A handler chains by calling the one it replaced with CallFar.
-using HandlerFn = std::function<void(Regs&)>;
+// leaves its results in them. A handler chains by calling the one it replaced with CallFar. Any
+// callable of the registers, kept (shared by copies) and called through one plain function, so
+// that a chain of handlers costs two calls a handler (a std::function takes five).
+class HandlerFn {
+ public:
+  using Thunk = void (*)(void* body, Regs& regs);
+
+  HandlerFn() = default;
+  template <typename F>
+    requires(!std::same_as<std::remove_cvref_t<F>, HandlerFn> && std::invocable<F&, Regs&>)
+  HandlerFn(F&& body)  // NOLINT: made from any callable, as std::function is
+      : body_(std::make_shared<std::remove_cvref_t<F>>(std::forward<F>(body))),
+        call_(&Run<std::remove_cvref_t<F>>) {}
+
+  explicit operator bool() const { return call_ != nullptr; }
+  void operator()(Regs& regs) const { call_(body_.get(), regs); }
+  // For a table that calls the body straight: its thunk and its object.
+  Thunk Entry() const { return call_; }
+  void* Body() const { return body_.get(); }
+
+ private:
+  template <typename F>
+  static void Run(void* body, Regs& regs) {
+    (*static_cast<F*>(body))(regs);
+  }
+
+  std::shared_ptr<void> body_;
+  Thunk call_ = nullptr;
+};
 
 // The machine code around a handler's entry, as far as anybody inspects it: Entry is the index
 // in Bytes of the handler's first byte.
@@ -82,6 +112,10 @@ struct HandlerCode {
   std::vector<uint8_t> Bytes;
   int Entry = 0;
 };
+
+// What an exit handler makes of the program's end: it goes on (the next handler, then the end),
+// or it was the end of a pop-up only, and DOS 4Ch returns to the pop-up's code, which returns.
+enum class ProgramExit { Continues, PopupEnds };
 
 class Machine {
  public:
@@ -134,7 +168,7 @@ class Machine {
   virtual uint16_t HeapTopSegment() const = 0;
   virtual uint16_t FreeListSegment() const = 0;
   virtual void MoveFreeList(uint16_t segment) = 0;
-  virtual void AddExitHandler(std::function<void()> handler) = 0;
+  virtual void AddExitHandler(std::function<ProgramExit()> handler) = 0;
 
   // Raising an interrupt calls the handler in its vector.
   void Raise(uint8_t vector, Regs& regs) { CallFar(GetVector(vector), regs); }

@@ -168,17 +168,20 @@ FarPtr DosGetVector(Machine& m, uint8_t vector) {
   return Dos(m, 0x35, r).EsBx();
 }
 
-void DosKeepResident(Machine& m, uint16_t paragraphs, uint8_t exitCode) {
+// Either returns only on a machine that marks its return with the carry flag clear.
+bool DosKeepResident(Machine& m, uint16_t paragraphs, uint8_t exitCode) {
   Regs r;
   r.SetAL(exitCode);
   r.DX = paragraphs;
-  Dos(m, 0x31, r);
+  r.Carry = true;
+  return !Dos(m, 0x31, r).Carry;
 }
 
-void DosEndProgram(Machine& m, uint8_t exitCode) {
+bool DosEndProgram(Machine& m, uint8_t exitCode) {
   Regs r;
   r.SetAL(exitCode);
-  Dos(m, 0x4C, r);
+  r.Carry = true;
+  return !Dos(m, 0x4C, r).Carry;
 }
 
 uint32_t NetworkObjectId(Machine& m) {

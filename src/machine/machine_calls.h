@@ -49,9 +49,12 @@ DosResult DosIoctl(Machine& m, uint8_t subfunction, uint16_t handle);
 DosResult DosFreeMemory(Machine& m, uint16_t segment);
 void DosSetVector(Machine& m, uint8_t vector, FarPtr routine);
 FarPtr DosGetVector(Machine& m, uint8_t vector);
-// Neither returns on DOS; a machine that lets them return has ended or parked the program.
-void DosKeepResident(Machine& m, uint16_t paragraphs, uint8_t exitCode);
-void DosEndProgram(Machine& m, uint8_t exitCode);
+// Keeps the program resident. DOS never returns; a machine that returns with true keeps it
+// resident from here (its host runs the resident program), with false has refused.
+bool DosKeepResident(Machine& m, uint16_t paragraphs, uint8_t exitCode);
+// Ends the program. DOS never returns; a machine that returns with true has ended a pop-up only
+// (an exit handler said so): the pop-up's code returns at once.
+bool DosEndProgram(Machine& m, uint8_t exitCode);
 // The network shell's bindery access-level request (E3h, subfunction 46h): the object
 // identifier of the logged-in user, 0 when nobody is logged in (or there is no network shell).
 uint32_t NetworkObjectId(Machine& m);

@@ -7,7 +7,11 @@ namespace platform::inline machine {
 FarPtr TableMachine::AddHandler(HandlerFn body, HandlerCode code) {
   return table_.Add(std::move(body), std::move(code));
 }
-void TableMachine::CallFar(FarPtr routine, Regs& regs) { table_.Call(routine, regs); }
+// Straight through the body's thunk: every handler of a chain is one call deeper, not more.
+void TableMachine::CallFar(FarPtr routine, Regs& regs) {
+  const HandlerFn* body = table_.BodyOf(routine);
+  if (body && *body) body->Entry()(body->Body(), regs);
+}
 int TableMachine::ReadCode(FarPtr routine, int offset) const {
   return table_.ReadCode(routine, offset);
 }

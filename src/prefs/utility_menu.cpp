@@ -2,8 +2,10 @@
 
 #include "prefs/dialogs.h"
 #include "screen/key_commands.h"
+#include "screen/keyboard.h"
 #include "screen/kit_constants.h"
 #include "screen/menu.h"
+#include "screen/surface.h"
 #include "screen/text_output.h"
 #include "screen/window.h"
 #include "state/program_image.h"
@@ -62,6 +64,22 @@ void RunMenu(screen::Menu menu) {
   } while (screen::MenuLastCommand() != screen::CmdQuit);
 }
 
+// Row 25 says that the settings were kept for this run only, with the file and the reason (a
+// long path loses its start), until a key is pressed.
+void ShowNotSaved(const platform::FileFailure& failure) {
+  constexpr size_t Width = platform::ScreenWidth - 1;
+  const std::string lead = " Settings not saved, kept for this run: ";
+  std::string tail = failure.Path + ": " + failure.Reason;
+  if (lead.size() + tail.size() > Width)
+    tail = "..." + tail.substr(tail.size() - (Width - lead.size() - 3));
+  std::string text = lead + tail;
+  text.resize(Width + 1, ' ');
+  for (int column = 1; column <= platform::ScreenWidth; ++column)
+    screen::PutCell(column, platform::ScreenHeight,
+                    static_cast<uint8_t>(text[static_cast<size_t>(column - 1)]), 0x70);
+  screen::WaitAnyKey();
+}
+
 }  // namespace
 
 void RedrawUtilityScreen() {
@@ -90,7 +108,8 @@ void RunUtilityMenu() {
     screen::MenuHolder holder(BuildUtilityMenu());
     RunMenu(holder.Get());
   }
-  state::SaveSettings();
+  platform::FileFailure failure;
+  if (!state::SaveSettings(&failure)) ShowNotSaved(failure);
   screen::ClearWindow();
 }
 

@@ -9,178 +9,120 @@
 #include "host/host_machine.h"
 #include "machine/machine_calls.h"
 #include "machine/machine_services.h"
-#include "pty/pty_host.h"
+#include "pty/pty_host_state.h"
+#include "pty/pty_wait.h"
 #include "system/clock.h"
 #include "terminal/cp437.h"
 
 namespace platform::inline pty {
 
-namespace {
-
-class PopupConsole : public Console {
- public:
-  HostMachine* Machine = nullptr;
-  TerminalCaps Caps;
-
-  // A terminal too small for the 80 x 25 screen counts as a text mode of 40 columns, in which
-  // the pop-up only beeps.
-  VideoState DetectVideo() override {
-    VideoState video;
-    video.Colour = Caps.Colours != ColourSupport::Monochrome;
-    video.Mode = video.Colour ? 3 : 7;
-    int rows = ScreenHeight, columns = ScreenWidth;
-    HostTerminalSize(rows, columns);
-    if (rows < ScreenHeight || columns < ScreenWidth) {
-      video.Mode = 1;
-      video.Columns = 40;
-    }
-    return video;
+// A terminal too small for the 80 x 25 screen counts as a text mode of 40 columns, in which the
+// pop-up only beeps.
+VideoState PopupConsole::DetectVideo() {
+  VideoState video;
+  video.Colour = caps_.Colours != ColourSupport::Monochrome;
+  video.Mode = video.Colour ? 3 : 7;
+  if (TooSmall()) {
+    video.Mode = 1;
+    video.Columns = 40;
   }
+  return video;
+}
 
-  uint8_t AttributeAtStart() override { return 0x07; }
-
-  void Present(const Frame& frame) override { Show(frame); }
-
-  bool PollKey(const Frame& frame, KeyEvent& key) override {
-    for (;;) {
-      Show(frame);
-      Regs r;
-      r.SetAH(0x01);
-      Machine->Raise(vec::KeyboardBios, r);
-      if (r.Zero) return false;
-      key = Read();
-      if (Counts(key)) return true;
-    }
-  }
-
-  KeyEvent WaitKey(const Frame& frame) override {
-    for (;;) {
-      Show(frame);
-      uint16_t waiting = 0;
-      if (KeyboardKeyWaiting(*Machine, waiting)) {
-        KeyEvent key = Read();
-        if (Counts(key)) return key;
-        continue;
-      }
-      Regs idle;
-      Machine->Raise(vec::DosIdle, idle);
-      WaitForHostEvent();
-    }
-  }
-
-  void Sleep(const Frame& frame, int milliseconds) override {
+bool PopupConsole::PollKey(const Frame& frame, KeyEvent& key) {
+  for (;;) {
     Show(frame);
-    PauseHost(milliseconds);
-  }
-
-  void ToneOn(int) override { WriteHostTerminal("\a"); }
-  void ToneOff() override {}
-
-  DosDate Today() override { return LocalDate(); }
-
-  bool HaveShown = false;
-  bool NoticeShown = false;
-
- private:
-  KeyEvent Read() {
     Regs r;
-    r.SetAH(0x00);
-    Machine->Raise(vec::KeyboardBios, r);
-    KeyEvent key;
-    key.Char = r.AL();
-    key.Scan = r.AH();
-    key.Shift = Machine->PeekByte(BiosShiftState);
-    return key;
+    r.SetAH(0x01);
+    machine_.Raise(vec::KeyboardBios, r);
+    if (r.Zero) return false;
+    key = Read();
+    if (Counts(key)) return true;
   }
+}
 
-  static bool TooSmall() {
-    int rows = ScreenHeight, columns = ScreenWidth;
-    HostTerminalSize(rows, columns);
-    return rows < ScreenHeight || columns < ScreenWidth;
-  }
-
-  // While the terminal is too small only Esc counts, so that the user can still leave; what
-  // other keys would do could not be seen.
-  static bool Counts(const KeyEvent& key) { return !TooSmall() || key.Char == 27; }
-
-  // Draws the frame; on a terminal too small for it, shows the notice instead, until the
-  // terminal is large enough again.
-  void Show(const Frame& frame) {
-    if (TakeHostResize()) HaveShown = NoticeShown = false;
-    MarkShellScreenCovered();
-    if (TooSmall()) {
-      int rows = ScreenHeight, columns = ScreenWidth;
-      HostTerminalSize(rows, columns);
-      if (!NoticeShown) WriteHostTerminal(SmallTerminalNoticeBytes(rows, columns));
-      NoticeShown = true;
-      HaveShown = false;
-      return;
+KeyEvent PopupConsole::WaitKey(const Frame& frame) {
+  for (;;) {
+    Show(frame);
+    uint16_t waiting = 0;
+    if (KeyboardKeyWaiting(machine_, waiting)) {
+      KeyEvent key = Read();
+      if (Counts(key)) return key;
+      continue;
     }
-    NoticeShown = false;
-    // The cursor's shape is changed only where the shell had set one, so that the terminal's
-    // own shape stays in force otherwise.
-    TerminalCaps caps = Caps;
-    caps.CursorStyle = Caps.CursorStyle && ShellSetCursorShape();
-    int rows = ScreenHeight, columns = ScreenWidth;
-    HostTerminalSize(rows, columns);
-    // Rows are scrolled only where the shell's screen has nothing right of the frame.
-    caps.ScrollRows = Caps.ScrollRows && columns == ScreenWidth;
-    WriteHostTerminal(HaveShown ? RenderFrame(&shown_, frame, caps, &pen_)
-                                : RenderFrameOver(frame, caps, rows, columns, &pen_));
-    shown_ = frame;
-    HaveShown = true;
+    Regs idle;
+    machine_.Raise(vec::DosIdle, idle);
+    Step(host_, Waiting::Popup);
   }
-
-  Frame shown_;
-  int pen_ = -1;  // the attribute the terminal writes in after shown_ (see RenderFrame)
-};
-
-PopupConsole& Instance() {
-  static PopupConsole console;
-  return console;
 }
 
-}  // namespace
-
-Console& ThePopupConsole(HostMachine& machine, const TerminalCaps& caps) {
-  Instance().Machine = &machine;
-  Instance().Caps = caps;
-  return Instance();
+void PopupConsole::Sleep(const Frame& frame, int milliseconds) {
+  Show(frame);
+  PauseHost(host_, milliseconds);
 }
 
-void ForgetPopupFrame() { Instance().HaveShown = false; }
-
-namespace {
-
-// The cells written through the video BIOS and not shown yet.
-struct WrittenCells {
-  Cell Cells[ScreenHeight][ScreenWidth];
-  bool Written[ScreenHeight][ScreenWidth] = {};
-  bool Any = false;
-};
-
-WrittenCells& Written() {
-  static WrittenCells cells;
-  return cells;
+KeyEvent PopupConsole::Read() {
+  Regs r;
+  r.SetAH(0x00);
+  machine_.Raise(vec::KeyboardBios, r);
+  KeyEvent key;
+  key.Char = r.AL();
+  key.Scan = r.AH();
+  key.Shift = machine_.PeekByte(BiosShiftState);
+  return key;
 }
 
-}  // namespace
+bool PopupConsole::TooSmall() const {
+  int rows = ScreenHeight, columns = ScreenWidth;
+  HostTerminalSize(host_, rows, columns);
+  return rows < ScreenHeight || columns < ScreenWidth;
+}
 
-void ShowCellOnTerminal(int column, int row, Cell cell) {
+// While the terminal is too small only Esc counts, so that the user can still leave; what other
+// keys would do could not be seen.
+bool PopupConsole::Counts(const KeyEvent& key) const { return !TooSmall() || key.Char == 27; }
+
+// Draws the frame; on a terminal too small for it, shows the notice instead, until the terminal
+// is large enough again.
+void PopupConsole::Show(const Frame& frame) {
+  if (TakeHostResize(host_)) host_.PopupFrameShown = noticeShown_ = false;
+  MarkShellScreenCovered(host_);
+  int rows = ScreenHeight, columns = ScreenWidth;
+  HostTerminalSize(host_, rows, columns);
+  if (TooSmall()) {
+    if (!noticeShown_) WriteHostTerminal(host_, SmallTerminalNoticeBytes(rows, columns));
+    noticeShown_ = true;
+    host_.PopupFrameShown = false;
+    return;
+  }
+  noticeShown_ = false;
+  // The cursor's shape is changed only where the shell had set one, so that the terminal's own
+  // shape stays in force otherwise.
+  TerminalCaps caps = caps_;
+  caps.CursorStyle = caps_.CursorStyle && ShellSetCursorShape(host_);
+  // Rows are scrolled only where the shell's screen has nothing right of the frame.
+  caps.ScrollRows = caps_.ScrollRows && columns == ScreenWidth;
+  WriteHostTerminal(host_, host_.PopupFrameShown ? RenderFrame(&shown_, frame, caps, &pen_)
+                                                 : RenderFrameOver(frame, caps, rows, columns, &pen_));
+  shown_ = frame;
+  host_.PopupFrameShown = true;
+}
+
+void ShowCellOnTerminal(Host& h, int column, int row, Cell cell) {
   if (column < 1 || column > ScreenWidth || row < 1 || row > ScreenHeight) return;
-  WrittenCells& w = Written();
+  WrittenCells& w = h.Written;
   w.Cells[row - 1][column - 1] = cell;
   w.Written[row - 1][column - 1] = true;
   w.Any = true;
-  MarkShellScreenCovered();
-  ForgetPopupFrame();
+  MarkShellScreenCovered(h);
+  h.PopupFrameShown = false;
 }
 
-void ShowWrittenCells() {
-  WrittenCells& w = Written();
+void ShowWrittenCells(Host& h) {
+  WrittenCells& w = h.Written;
   if (!w.Any) return;
   w.Any = false;
-  const TerminalCaps& caps = Instance().Caps;
+  const TerminalCaps& caps = h.Setup.Caps;
   std::string out;
   int atRow = -1, atColumn = -1;
   int attr = -1;
@@ -200,7 +142,7 @@ void ShowWrittenCells() {
       atColumn = column + 1;  // after the last column the cursor's place is not relied on
     }
   }
-  WriteHostTerminal(out);
+  WriteHostTerminal(h, out);
 }
 
 }  // namespace platform::pty

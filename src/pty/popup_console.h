@@ -7,6 +7,7 @@
 // that the next pop-up draws whole.
 #pragma once
 
+#include "pty/pty_host.h"
 #include "terminal/console.h"
 #include "terminal/terminal_output.h"
 
@@ -16,16 +17,42 @@ class HostMachine;
 
 namespace platform::inline pty {
 
-Console& ThePopupConsole(HostMachine& machine, const TerminalCaps& caps);
-// The terminal shows the shell again: the next frame is drawn whole.
-void ForgetPopupFrame();
+class PopupConsole : public Console {
+ public:
+  PopupConsole(Host& host, HostMachine& machine, const TerminalCaps& caps)
+      : host_(host), machine_(machine), caps_(caps) {}
+
+  VideoState DetectVideo() override;
+  uint8_t AttributeAtStart() override { return 0x07; }
+  void Present(const Frame& frame) override { Show(frame); }
+  bool PollKey(const Frame& frame, KeyEvent& key) override;
+  KeyEvent WaitKey(const Frame& frame) override;
+  void Sleep(const Frame& frame, int milliseconds) override;
+  void ToneOn(int) override { WriteHostTerminal(host_, "\a"); }
+  void ToneOff() override {}
+  DosDate Today() override { return LocalDate(); }
+
+ private:
+  KeyEvent Read();
+  bool TooSmall() const;
+  bool Counts(const KeyEvent& key) const;
+  void Show(const Frame& frame);
+
+  Host& host_;
+  HostMachine& machine_;
+  const TerminalCaps caps_;
+  bool noticeShown_ = false;
+  Frame shown_;
+  int pen_ = -1;  // the attribute the terminal writes in after shown_ (see RenderFrame)
+};
+
 // A cell written through the video BIOS (the swap messages): shown on the terminal with the
 // cells written with it, at the next ShowWrittenCells.
-void ShowCellOnTerminal(int column, int row, Cell cell);
+void ShowCellOnTerminal(Host& host, int column, int row, Cell cell);
 // The cells written since the last time go to the terminal in one write, the cursor moved only
 // where they do not follow each other, the colours only where they change. Called before the
 // machine does DOS work (a swap takes time: its message must show), before anything else is
 // written to the terminal, and before the host waits.
-void ShowWrittenCells();
+void ShowWrittenCells(Host& host);
 
 }  // namespace platform::pty

@@ -7,7 +7,10 @@
 // held); a terminal too small for one gets a notice instead, before anything is swapped in.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/console.h"
@@ -35,27 +38,44 @@ struct PtyHostSetup {
   void (*Resting)() = nullptr;
 };
 
-// Never returns: the process ends with the shell's exit status.
-[[noreturn]] void RunPtyHost(const PtyHostSetup& setup);
+// The host's state (pty_host_state.h). Made by main before the program goes resident, so that the
+// machine's links and the pop-up console can reach it; started by RunPtyHost.
+struct Host;
+struct HostDeleter {
+  void operator()(Host* host) const;
+};
+std::unique_ptr<Host, HostDeleter> MakePtyHost();
 
-// For the pop-up console, while a pop-up runs: waits for the next event and handles it (keys are
-// raised as 09h; the shell's output is not read).
-void WaitForHostEvent();
+// Runs the resident program's event loop until the shell ends, then cleans up and returns the
+// shell's exit status. An end by a signal, or by the terminal gone, ends the process from within.
+int RunPtyHost(Host& host, const PtyHostSetup& setup);
+
+// For the machine's links: the key's bytes for the shell, written at once unless the shell's side
+// is known to be full (dropped while no shell runs). Whether the terminal can show a pop-up now:
+// on a terminal too small for it, the notice that says so stands over the shell's screen until
+// the next key or for two seconds, and the shell's screen and state come back.
+void SendToShell(Host& host, std::string_view bytes);
+bool PopupFits(Host& host);
+// The pseudo-terminal the shell runs on: its device number and path (0 and empty while no
+// shell runs).
+uint64_t HostShellDevice(const Host& host);
+std::string HostShellTerminal(const Host& host);
+
 // For the pop-up console's pauses: the host goes on serving its events meanwhile (the terminal
 // takes the frames already drawn; keys are kept for the pop-up).
-void PauseHost(int milliseconds);
+void PauseHost(Host& host, int milliseconds);
 // The terminal's size now.
-void HostTerminalSize(int& rows, int& columns);
+void HostTerminalSize(const Host& host, int& rows, int& columns);
 // True once after the terminal was resized.
-bool TakeHostResize();
+bool TakeHostResize(Host& host);
 // Writes bytes to the terminal after what is queued for it, without waiting; the terminal gone
-// ends the host.
-void WriteHostTerminal(const std::string& bytes);
+// ends the host. Before the host runs, they are written at once.
+void WriteHostTerminal(Host& host, const std::string& bytes);
 // The pop-up console is about to draw over the shell's screen: the first time, the terminal is
 // put into a known state; the shell's screen and state are given back when the pop-up is over.
-void MarkShellScreenCovered();
+void MarkShellScreenCovered(Host& host);
 // Whether the shell's programs ever set the cursor's shape (else the pop-up leaves it alone).
-bool ShellSetCursorShape();
+bool ShellSetCursorShape(Host& host);
 
 // The install messages as bytes for the normal screen: the screen cleared, then the rows of the
 // frame down to its cursor, bright text bold.

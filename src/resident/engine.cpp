@@ -14,8 +14,11 @@ Engine::Engine(platform::Machine& machine, ProgramData& program) : M(machine), P
 }
 
 FarPtr AddRoutine(Engine& e, Routine routine) {
-  return e.M.AddHandler([routine = std::move(routine)](platform::Regs&) { routine(); },
-                        {{0x55, 0x8B, 0xEC}, 0});
+  const platform::HandlerCode entry{{0x55, 0x8B, 0xEC}, 0};
+  // A plain function (the program's pop-up routine) is called straight from its handler.
+  if (void (*const* plain)() = routine.target<void (*)()>())
+    return e.M.AddHandler([function = *plain](platform::Regs&) { function(); }, entry);
+  return e.M.AddHandler([routine = std::move(routine)](platform::Regs&) { routine(); }, entry);
 }
 
 void EndWithMessage(Engine& e, const char* text, uint8_t exitCode) {

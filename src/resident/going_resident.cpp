@@ -19,7 +19,7 @@ uint16_t ProgramParagraphs(Engine& e) {
   return static_cast<uint16_t>(e.M.HeapTopSegment() - e.Block.Dos.Psp + 1);
 }
 
-void StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
+bool StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
                          const char* swapFile1, const char* swapFile2, bool swap) {
   platform::Machine& m = e.M;
   ManagerBlock& b = e.Block;
@@ -28,7 +28,7 @@ void StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
   if (e.Program.SideKickPresent || keepParagraphs < ProgramParagraphs(e) ||
       keepParagraphs > b.Dos.BlockParagraphs) {
     b.PopupsEnabled = popupsEnabled;
-    return;
+    return false;
   }
   e.Swap.KeepParagraphs = keepParagraphs;
   uint16_t freeList = m.FreeListSegment();
@@ -42,14 +42,16 @@ void StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
       m.MoveFreeList(freeList);
       e.Program.ResidentFlag = false;
       b.PopupsEnabled = popupsEnabled;
-      return;
+      return false;
     }
   }
   b.PopupsEnabled = popupsEnabled;
-  platform::DosKeepResident(m, swap ? ResidentStubParagraphs : keepParagraphs, exitCode);
-  // A machine on which keeping resident returns has refused it.
+  if (platform::DosKeepResident(m, swap ? ResidentStubParagraphs : keepParagraphs, exitCode))
+    return true;
+  // Refused by the machine.
   m.MoveFreeList(freeList);
   e.Program.ResidentFlag = false;
+  return false;
 }
 
 }  // namespace resident

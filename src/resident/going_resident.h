@@ -11,8 +11,9 @@ struct Engine;
 
 // The heap's current top minus the PSP, plus one: the program's size in paragraphs.
 uint16_t ProgramParagraphs(Engine& e);
-// Returns only when the program could not go resident.
-void StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
+// True when the program is resident: the machine's host runs it from here. False when it could
+// not go resident.
+bool StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
                          const char* swapFile1, const char* swapFile2, bool swap);
 
 }  // namespace resident

@@ -61,12 +61,10 @@ void RunRoutine(Engine& e, FarPtr routine) {
   platform::DosSetDta(m, b.Dos.Dta);
   if (b.Dos.MousePresent) platform::MouseHide(m);
   b.ExitResumeArmed = true;
-  try {
-    Regs r;
-    m.CallFar(routine, r);
-  } catch (const PopupAbandoned&) {
-    // The program ended inside the routine; the exit handler has decided what stays.
-  }
+  // The program may end inside the routine: the exit handler decides what stays, and the
+  // routine returns.
+  Regs r;
+  m.CallFar(routine, r);
   b.ExitResumeArmed = false;
   m.SetVector(platform::vec::Dos, savedDos);
   SwapOut(e);

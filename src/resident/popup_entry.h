@@ -11,10 +11,6 @@ namespace resident {
 
 struct Engine;
 
-// Thrown by the exit handler when the program ends inside a pop-up: RunPopup catches it and
-// carries on as if the routine had returned.
-struct PopupAbandoned {};
-
 constexpr uint16_t CriticalErrorBase = 150;
 
 void InstallPopupRoutines(Engine& e);

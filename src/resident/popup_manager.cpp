@@ -60,7 +60,7 @@ void StartManager(Engine& e) {
   platform::Machine& m = e.M;
   ManagerBlock& b = e.Block;
   DosState& dos = b.Dos;
-  m.AddExitHandler([&e] { ManagerExitHandler(e); });
+  m.AddExitHandler([&e] { return ManagerExitHandler(e); });
   b.FreeListAtStart = m.FreeListSegment();
   dos.NetLoginAtStart = platform::NetworkObjectId(m) != 0;
   dos.MousePresent =

@@ -139,8 +139,8 @@ void UnlinkModuleRecord(Engine& e) {
   b.ModulePublished = false;
 }
 
-void ManagerExitHandler(Engine& e) {
-  if (!e.Program.HooksInstalled) return;
+platform::ProgramExit ManagerExitHandler(Engine& e) {
+  if (!e.Program.HooksInstalled) return platform::ProgramExit::Continues;
   ManagerBlock& b = e.Block;
   UnlinkModuleRecord(e);
   b.PopupsEnabled = 0;
@@ -148,13 +148,14 @@ void ManagerExitHandler(Engine& e) {
     // The program ends inside a pop-up: the pop-up ends as if its routine had returned, which
     // brings the interrupted program back. Unloaded, the memory is released after it; refused,
     // the copy is taken out of service once the interrupted system's vectors are back.
-    if (UnloadSelf(e)) throw PopupAbandoned{};
+    if (UnloadSelf(e)) return platform::ProgramExit::PopupEnds;
     if (e.Program.ResidentFlag) {
       b.RetireAfterPopup = true;
-      throw PopupAbandoned{};
+      return platform::ProgramExit::PopupEnds;
     }
   }
   if (!e.Program.SwapRequested || !e.Swap.StoreInUse) ReleaseHookedVectors(e);
+  return platform::ProgramExit::Continues;
 }
 
 }  // namespace resident

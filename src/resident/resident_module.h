@@ -26,6 +26,9 @@ Routine UnloadRequestHandler(Engine& e);
 bool UnloadSelf(Engine& e);
 bool CanUnload(Engine& e);
 void UnlinkModuleRecord(Engine& e);
-void ManagerExitHandler(Engine& e);
+// The manager's part of the program's end. Inside a pop-up the end is the pop-up's only: the copy
+// unloads itself, or is taken out of service after the pop-up, and the pop-up ends as if its
+// routine had returned (PopupEnds).
+platform::ProgramExit ManagerExitHandler(Engine& e);
 
 }  // namespace resident

@@ -9,6 +9,7 @@ namespace {
 
 uint8_t Deliver(const platform::KeyEvent& key) {
   KitState& kit = Kit();
+  kit.LastShift = key.Shift;
   if (key.Char == 0) {
     kit.ScanPending = true;
     kit.PendingScan = key.Scan;
@@ -49,6 +50,8 @@ uint8_t WaitAnyKey() {
   if (ch == 0) ReadKeyChar();
   return ch;
 }
+
+uint8_t LastKeyShift() { return Kit().LastShift; }
 
 void FlushKeys() {
   KitState& kit = Kit();

@@ -188,6 +188,13 @@ int PickLastCommand() { return Kit().PickLastCommand; }
 bool PickFromList(const PickItemText& itemText, int count, int left, int top, int right,
                   int bottom, bool framed, const PickColors& colors, std::string_view title,
                   int& choice) {
+  int firstShown = 0;
+  return PickFromList(itemText, count, left, top, right, bottom, framed, colors, title, choice, firstShown);
+}
+
+bool PickFromList(const PickItemText& itemText, int count, int left, int top, int right,
+                  int bottom, bool framed, const PickColors& colors, std::string_view title,
+                  int& choice, int& firstShown) {
   Kit().PickLastCommand = 0;
   if (!itemText || count <= 0 || !BoxFits(left, top, right, bottom, framed)) return false;
   int frame = framed ? 1 : 0;
@@ -199,6 +206,9 @@ bool PickFromList(const PickItemText& itemText, int count, int left, int top, in
 
   list.Current = choice >= 1 && choice <= count ? choice : 1;
   list.TopItem = list.Current <= rows ? 1 : std::min(list.Current, MaxTop(list));
+  // A page start given (the list as it was left) stands where it still shows the choice.
+  if (firstShown >= 1 && firstShown <= list.Current && list.Current < firstShown + rows)
+    list.TopItem = std::min(firstShown, MaxTop(list));
   SavedCursor cursor = SaveCursor();
   HideCursor();
   if (framed) {
@@ -212,6 +222,7 @@ bool PickFromList(const PickItemText& itemText, int count, int left, int top, in
 
   int command = Run(list);
   choice = list.Current;
+  firstShown = list.TopItem;
   RestoreCells(under);
   RestoreCursor(cursor);
   Kit().PickLastCommand = command;

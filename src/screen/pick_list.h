@@ -33,5 +33,10 @@ int PickLastCommand();
 bool PickFromList(const PickItemText& itemText, int count, int left, int top, int right,
                   int bottom, bool framed, const PickColors& colors, std::string_view title,
                   int& choice);
+// The same, the page starting at firstShown where that page shows the choice (a list shown
+// again as it was left); firstShown then holds the item in the first row when the list ended.
+bool PickFromList(const PickItemText& itemText, int count, int left, int top, int right,
+                  int bottom, bool framed, const PickColors& colors, std::string_view title,
+                  int& choice, int& firstShown);
 
 }  // namespace screen

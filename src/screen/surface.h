@@ -20,6 +20,7 @@ struct KitState {
   uint8_t PendingScan = 0;
   bool HasPeeked = false;  // KeyWaiting took this key from the console; the next read gives it
   platform::KeyEvent Peeked;
+  uint8_t LastShift = 0;  // the shift keys held with the key read last
   platform::VideoState Video;
   bool BreakPending = false;
   // The menu and pick-list kits' setting and results (menu_choose.h, pick_list.h).

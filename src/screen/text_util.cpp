@@ -1,5 +1,6 @@
 #include "screen/text_util.h"
 
+#include <algorithm>
 #include <array>
 
 namespace screen {
@@ -22,6 +23,36 @@ std::string TrimBlanks(std::string_view text) {
   while (begin < end && static_cast<uint8_t>(text[begin]) <= ' ') ++begin;
   while (end > begin && static_cast<uint8_t>(text[end - 1]) <= ' ') --end;
   return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> rows;
+  std::string row;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    while (!word.empty()) {
+      if (row.size() + (row.empty() ? 0 : 1) + word.size() <= width) {
+        if (!row.empty()) row += ' ';
+        row += word;
+        word = {};
+      } else if (!row.empty()) {
+        rows.push_back(std::move(row));
+        row.clear();
+      } else {
+        rows.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      }
+    }
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
 }
 
 uint8_t UpcaseChar(uint8_t ch) {

@@ -10,8 +10,13 @@ EndHandler endHandler = nullptr;
 
 void SetEndHandler(EndHandler handler) { endHandler = handler; }
 
+bool EndProgramOrPopup(int exitCode, EndKind kind) {
+  if (endHandler && endHandler(exitCode, kind)) return true;
+  std::exit(exitCode);
+}
+
 void EndProgram(int exitCode, EndKind kind) {
-  if (endHandler) endHandler(exitCode, kind);
+  (void)EndProgramOrPopup(exitCode, kind);
   std::exit(exitCode);
 }
 

@@ -9,6 +9,7 @@
 #include "state/calculator_state.h"
 #include "state/investment_case.h"
 #include "state/settings.h"
+#include "state/topic_history.h"
 #include "state/topic_lines.h"
 
 namespace state {
@@ -24,6 +25,7 @@ struct ProgramImage {
   char FramePrompt[FramePromptMax + 1] = {};
   uint8_t ScreenSaveBuffer[ScreenSaveBytes] = {};
   state::TopicBuffer Topic = {};
+  state::TopicHistory History = {};
   state::CalculatorState Calculator = {};
   state::InvestmentCase Investment = {};
   resident::ProgramData Resident = {};

@@ -37,10 +37,13 @@ constexpr std::string_view DataFailure[] = {
 static_assert(StartupFailure[2].size() == 57 && StartupFailure[4].size() == 58 &&
               StartupFailure[5].size() == 58 && DataFailure[5].size() == 58);
 
-[[noreturn]] void ReportAndEnd(const std::string_view (&lines)[6]) {
+// The message, then a line with the file's path and why it could not be used.
+[[noreturn]] void ReportAndEnd(const std::string_view (&lines)[6],
+                               const platform::FileFailure& failure) {
   screen::ClearWindow();
   screen::WriteLine();
   for (std::string_view line : lines) screen::WriteLine(line);
+  screen::WriteLine("   " + failure.Path + ": " + failure.Reason);
   EndProgram(1, EndKind::WithMessage);
 }
 
@@ -77,9 +80,17 @@ std::string TopicFilePath(const std::string& name) {
 
 void LoadStartupSettings() {
   std::string bytes;
-  if (!platform::ReadDosFile(SettingsFileName, true, bytes) ||
-      bytes.size() < SettingsFileBytes)
-    ReportAndEnd(StartupFailure);
+  platform::FileFailure failure;
+  // A file the user may not write is read all the same: it is used, never written.
+  if (!platform::ReadDosFile(SettingsFileName, false, bytes, &failure))
+    ReportAndEnd(StartupFailure, failure);
+  if (bytes.size() < SettingsFileBytes) {
+    auto path = platform::ResolveDosPath(SettingsFileName);
+    failure.Path = path ? path->string() : std::string(SettingsFileName);
+    failure.Reason =
+        std::to_string(bytes.size()) + " bytes, fewer than " + std::to_string(SettingsFileBytes);
+    ReportAndEnd(StartupFailure, failure);
+  }
   Image().Settings.DataDrive = static_cast<uint8_t>(bytes[6]);
   DeriveDriveLetter();
 }
@@ -89,7 +100,9 @@ void LoadSettings() {
   settings.ViewerMode = 'M';
   Image().TitlePending = true;
   std::string bytes;
-  if (!platform::ReadDosFile(SettingsPath(), true, bytes)) ReportAndEnd(DataFailure);
+  platform::FileFailure failure;
+  if (!platform::ReadDosFile(SettingsPath(), false, bytes, &failure))
+    ReportAndEnd(DataFailure, failure);
   // Only the opening is tested: a short file leaves the fields past its end as they were.
   uint8_t* fields[SettingsFileBytes] = {&settings.Valid,        &settings.ExplodeRate,
                                         &settings.BackColor,    &settings.TextColor,
@@ -101,7 +114,7 @@ void LoadSettings() {
   DeriveDriveLetter();
 }
 
-void SaveSettings() {
+bool SaveSettings(platform::FileFailure* failure) {
   const Settings& s = Image().Settings;
   const char record[SettingsFileBytes] = {
       1,
@@ -112,7 +125,8 @@ void SaveSettings() {
       static_cast<char>(s.HotKeyChoice),
       static_cast<char>(s.DataDrive),
   };
-  platform::ReplaceDosFile(SettingsPath(), std::string_view(record, SettingsFileBytes));
+  return platform::ReplaceDosFile(SettingsPath(), std::string_view(record, SettingsFileBytes),
+                                  failure);
 }
 
 }  // namespace state

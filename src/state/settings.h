@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "system/dos_files.h"
+
 namespace state {
 
 constexpr int SettingsFileBytes = 7;
@@ -51,15 +53,17 @@ constexpr bool HotKeyCanArrive(int choice) {
 }
 
 // Reads brixopts.r from the current directory, keeps only DataDrive, derives DriveLetter.
-// Ends the program with its message when the file is missing, read-only or short.
+// Ends the program with its message, and a line with the file's path and the reason, when the
+// file cannot be read or is short. A file the user may not write is read as any other.
 void LoadStartupSettings();
 // Reads DriveLetter:\brixdesk\brixopts.r into Settings, derives the hot key and the drive
 // letter, sets ViewerMode to 'M' and raises TitlePending. Ends the program with its message
-// when the file cannot be opened.
+// (and the path and reason) when the file cannot be read.
 void LoadSettings();
-// Writes the seven bytes (Valid always 1) to DriveLetter:\brixdesk\brixopts.r; says nothing
-// when that fails.
-void SaveSettings();
+// Writes the seven bytes (Valid always 1) to DriveLetter:\brixdesk\brixopts.r. False, with the
+// file and the reason where asked, when it cannot be written (a read-only file is never
+// written); the values stay in force for the run either way.
+bool SaveSettings(platform::FileFailure* failure = nullptr);
 
 // DriveLetter (possibly empty) + ":\brixdesk\".
 std::string DataDirectory();

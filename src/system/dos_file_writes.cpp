@@ -20,6 +20,17 @@ namespace {
 
 constexpr const char* SettingsFileName = "brixopts.r";
 
+// Keeps errno across the clean-up calls after a failure, so that the caller learns the first
+// reason.
+class KeptErrno {
+ public:
+  KeptErrno() : saved_(errno) {}
+  ~KeptErrno() { errno = saved_; }
+
+ private:
+  int saved_;
+};
+
 // Written over the old contents from the start, cut to the new length, flushed.
 bool WriteInPlace(const fs::path& path, std::string_view contents) {
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -27,7 +38,12 @@ bool WriteInPlace(const fs::path& path, std::string_view contents) {
   struct stat status;
   bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && WriteAll(fd, contents) &&
             ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && fsync(fd) == 0;
-  return (close(fd) == 0) && ok;
+  if (!ok) {
+    KeptErrno kept;
+    close(fd);
+    return false;
+  }
+  return close(fd) == 0;
 }
 
 // A new file beside the old one, its contents flushed, renamed over it. False (and no new file
@@ -39,21 +55,25 @@ bool WriteBesideAndRename(const fs::path& path, std::string_view contents, mode_
   made = fd >= 0;
   if (!made) return false;
   bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
+  if (!ok) {
+    KeptErrno kept;
+    close(fd);
+  } else {
+    ok = close(fd) == 0;
+  }
   if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  KeptErrno kept;
   unlink(temporary.c_str());
   return false;
 }
 
-bool MakeDirectories(const fs::path& directory, std::string& failed, int& error) {
+// The directory made (mode 0700) where it is missing; its parent must be there already.
+bool MakeDirectory(const fs::path& directory, int& error) {
   std::error_code ec;
   if (fs::is_directory(directory, ec)) return true;
-  if (directory.has_parent_path() && directory.parent_path() != directory &&
-      !MakeDirectories(directory.parent_path(), failed, error))
-    return false;
-  if (mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  if (mkdir(directory.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(directory, ec)))
+    return true;
   error = errno;
-  failed = directory.string();
   return false;
 }
 
@@ -65,9 +85,17 @@ bool ReplaceFileSafely(const fs::path& path, std::string_view contents) {
   mode_t mode = 0644;
   if (exists) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (stat(path.c_str(), &status) != 0) return false;
+    if (!S_ISREG(status.st_mode)) {
+      errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
     // A file nobody may write stays as it is, even for a user (root) the host would let write it.
-    if ((status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
+    if ((status.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) return false;
     mode = status.st_mode & 07777;
     if (S_ISLNK(link.st_mode)) return WriteInPlace(path, contents);
   }
@@ -77,15 +105,27 @@ bool ReplaceFileSafely(const fs::path& path, std::string_view contents) {
 }
 
 bool PrepareOwnDirectory(const fs::path& own, const fs::path& shared, std::string& error) {
-  std::string failed;
-  int code = 0;
-  if (!MakeDirectories(own, failed, code)) {
-    error = "brixl: cannot make " + failed + " for your settings: " + std::strerror(code) +
-            ". Make your home directory writable, or set XDG_CONFIG_HOME to a directory you "
-            "can write.";
+  // The configuration directory and own below it are made where missing, never what holds
+  // them (the home directory and above): a home that is not there is not made up.
+  const fs::path configuration = own.parent_path();
+  const fs::path holder = configuration.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(holder, ec)) {
+    error = "brixl: " + holder.string() + " is not a directory, so " + configuration.string() +
+            " cannot hold your settings. Set HOME to your home directory (or XDG_CONFIG_HOME to "
+            "a directory of your own) and start brixl again.";
     return false;
   }
-  std::error_code ec;
+  for (const fs::path& directory : {configuration, own}) {
+    int code = 0;
+    if (!MakeDirectory(directory, code)) {
+      error = "brixl: cannot make " + directory.string() + " for your settings: " +
+              std::strerror(code) +
+              ". Make your home directory writable, or set XDG_CONFIG_HOME to a directory you "
+              "can write.";
+      return false;
+    }
+  }
   for (const auto& entry : fs::directory_iterator(own, ec))
     if (strcasecmp(entry.path().filename().c_str(), SettingsFileName) == 0) return true;
   fs::path shipped = shared / SettingsFileName;

@@ -13,11 +13,12 @@ namespace platform::inline system {
 // the host opens it for writing); it is then replaced by a new file written beside it (same mode)
 // and renamed into place, or, where no new file can be made in its directory, written over in
 // place and flushed. A link is written through, in place. False, and the file as it was, when
-// it is read-only or nothing could be written.
+// it is read-only or nothing could be written; errno then says why.
 bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view contents);
 
-// Makes the directory (and those above it, mode 0700 where made) and, on first use, copies the
-// shipped settings file brixopts.r into it from shared. False with a message a user can act on.
+// Makes the directory and the configuration directory that holds it (mode 0700 where made; the
+// directory above both, the home, must be there) and, on first use, copies the shipped settings
+// file brixopts.r into it from shared. False with a message a user can act on.
 bool PrepareOwnDirectory(const std::filesystem::path& own, const std::filesystem::path& shared,
                          std::string& error);
 

@@ -140,26 +140,44 @@ std::optional<fs::path> ResolveDosPathForWriting(std::string_view dosPath, bool 
   return fs::exists(shared, ec) ? shared : own;
 }
 
-bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& contents) {
-  auto path = ResolveDosPath(dosPath);
-  if (!path) return false;
-  int fd = open(path->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  // A file nobody may write is read-only, also for a user (root) whom the host lets write it.
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      (forWriting && (status.st_mode & 0222) == 0)) {
-    close(fd);
-    return false;
-  }
-  bool ok = ReadAll(fd, contents);
-  close(fd);
-  return ok;
+namespace {
+
+bool Failed(FileFailure* failure, std::string path, int error) {
+  if (failure) *failure = FileFailure{std::move(path), std::strerror(error)};
+  return false;
 }
 
-bool ReplaceDosFile(std::string_view dosPath, std::string_view contents) {
+}  // namespace
+
+bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& contents,
+                 FileFailure* failure) {
+  auto path = ResolveDosPath(dosPath);
+  if (!path) return Failed(failure, std::string(dosPath), ENOENT);
+  int fd = open(path->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Failed(failure, path->string(), errno);
+  // A file nobody may write is read-only, also for a user (root) whom the host lets write it.
+  struct stat status;
+  int error = 0;
+  if (fstat(fd, &status) != 0)
+    error = errno;
+  else if (S_ISDIR(status.st_mode))
+    error = EISDIR;
+  else if (!S_ISREG(status.st_mode))
+    error = EINVAL;
+  else if (forWriting && (status.st_mode & 0222) == 0)
+    error = EACCES;
+  else if (!ReadAll(fd, contents))
+    error = errno;
+  close(fd);
+  return error == 0 || Failed(failure, path->string(), error);
+}
+
+bool ReplaceDosFile(std::string_view dosPath, std::string_view contents, FileFailure* failure) {
   auto path = ResolveDosPathForWriting(dosPath, true);
-  return path && ReplaceFileSafely(*path, contents);
+  if (!path) return Failed(failure, std::string(dosPath), ENOENT);
+  errno = 0;
+  if (ReplaceFileSafely(*path, contents)) return true;
+  return Failed(failure, path->string(), errno != 0 ? errno : EIO);
 }
 
 bool PrepareProgramDirectory(std::string& error) {

@@ -34,13 +34,24 @@ std::optional<std::filesystem::path> ResolveDosPath(std::string_view dosPath);
 std::optional<std::filesystem::path> ResolveDosPathForWriting(std::string_view dosPath,
                                                               bool writing);
 
+// Why a file could not be read or replaced: its host path (the DOS path itself where that names
+// no host file) and the system's reason.
+struct FileFailure {
+  std::string Path;
+  std::string Reason;
+};
+
 // Reads the whole file. With forWriting the file must also be writable (a read-only file counts
-// as missing, as an open for reading and writing fails on it).
-bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& contents);
+// as missing, as an open for reading and writing fails on it). False, with the failure where one
+// is asked for, when it cannot be read.
+bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& contents,
+                 FileFailure* failure = nullptr);
 // Replaces the contents of a file the user may write: written to a new file beside it and renamed
 // into place, so that a failure never leaves a damaged file; where no new file can be made there,
 // written over the old one in place and flushed. A read-only file (no write permission for
-// anyone, or the host refuses the write) is left as it is: false.
-bool ReplaceDosFile(std::string_view dosPath, std::string_view contents);
+// anyone, or the host refuses the write) is left as it is: false, with the failure where one is
+// asked for.
+bool ReplaceDosFile(std::string_view dosPath, std::string_view contents,
+                    FileFailure* failure = nullptr);
 
 }  // namespace platform::system

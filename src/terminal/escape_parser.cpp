@@ -1,129 +1,18 @@
 // The parser's state machine: bytes are first read as UTF-8 characters (a lone byte 80h-9Fh and
 // a character U+0080-U+009F are C1 controls; invalid and overlong forms are invalid bytes), each
-// character falls in a class, and the table below says, for each state and class, what is done
-// and which state follows. Invalid bytes make the token in progress Junk.
+// character falls in a class, and the table (escape_table.h) says, for each state and class,
+// what is done and which state follows. Invalid bytes make the token in progress Junk.
 #include "terminal/escape_parser.h"
 
-#include <array>
 #include <cstring>
+
+#include "terminal/escape_table.h"
 
 namespace platform::inline terminal {
 
 namespace {
 
-enum State : uint8_t {
-  Ground, Escape, CsiEntry, CsiParam, CsiIntermediate, CsiIgnore, CsiLinux, Ss3, String,
-  StringEsc, Mouse, StateCount
-};
-
-// The classes of characters, in an order that makes the table's ranges: the controls, then the
-// printable ASCII (20h-2Fh, 30h-3Fh, then the final bytes 40h-7Eh), then the rest.
-enum Class : uint8_t {
-  C0, Bel, CanSub, Esc, Del,
-  Intermediate, Dollar, Digit, Colon, Semicolon, Marker,
-  LeftBracket, LetterO, LetterM, StringIntro, Backslash, Final,
-  Wide,  // a character from A0h up
-  C1Csi, C1Ss3, C1String, C1St, C1Other, ClassCount
-};
-
-enum class Act : uint8_t {
-  Emit,       // the character ends a token of the state's kind
-  Begin,      // the character begins a token; the next state follows
-  Keep,       // the character is part of the token; the next state follows
-  Param,      // a digit, ':' or ';' of the parameters
-  SetMarker,  // a private marker
-  Collect,    // an intermediate byte
-  DollarEnd,  // '$': rxvt's Shift keys end with it; elsewhere an intermediate
-  Dispatch,   // a control sequence's final byte
-  StartMouse, // Esc [ M: three bytes of an X10 mouse report follow
-  EndString,  // the string's terminator
-  Cancel,     // CAN or SUB, or the final byte of an ignored sequence: the token is Junk
-  BreakOff,   // the token in progress is broken off; the character begins anew in Ground
-  StringEscBreak,  // Esc inside a string not followed by '\': the string ends, Esc begins
-  EmitControl,     // a C1 control on its own
-};
-
-struct Rule {
-  Act Action;
-  State Next;
-};
-
-struct RuleRange {
-  State In;
-  Class First, Last;
-  Act Action;
-  State Next;
-};
-
-// The transitions, read top down: a later row overrides an earlier one for its classes.
-constexpr RuleRange Rules[] = {
-    // Ground: every character is a token; Esc and the C1 introducers begin one.
-    {Ground, C0, Wide, Act::Emit, Ground},
-    {Ground, Esc, Esc, Act::Begin, Escape},
-    {Ground, C1Csi, C1Csi, Act::Begin, CsiEntry},
-    {Ground, C1Ss3, C1Ss3, Act::Begin, Ss3},
-    {Ground, C1String, C1String, Act::Begin, String},
-    {Ground, C1St, C1Other, Act::EmitControl, Ground},
-    // Esc and one character is that character with Alt; Esc Esc is the Esc key and a new Esc.
-    {Escape, C0, Wide, Act::Emit, Ground},
-    {Escape, Esc, Esc, Act::BreakOff, Ground},
-    {Escape, LeftBracket, LeftBracket, Act::Keep, CsiEntry},
-    {Escape, LetterO, LetterO, Act::Keep, Ss3},
-    {Escape, StringIntro, StringIntro, Act::Keep, String},
-    {Escape, C1Csi, C1Other, Act::BreakOff, Ground},
-    // Control sequences. A control character breaks one off (a key's bytes never hold one).
-    {CsiEntry, C0, C1Other, Act::BreakOff, Ground},
-    {CsiEntry, CanSub, CanSub, Act::Cancel, Ground},
-    {CsiEntry, Intermediate, Dollar, Act::Collect, CsiIntermediate},
-    {CsiEntry, Digit, Semicolon, Act::Param, CsiParam},
-    {CsiEntry, Marker, Marker, Act::SetMarker, CsiParam},
-    {CsiEntry, LeftBracket, Final, Act::Dispatch, Ground},
-    {CsiEntry, LeftBracket, LeftBracket, Act::Keep, CsiLinux},
-    {CsiEntry, LetterM, LetterM, Act::StartMouse, Mouse},
-    {CsiParam, C0, C1Other, Act::BreakOff, Ground},
-    {CsiParam, CanSub, CanSub, Act::Cancel, Ground},
-    {CsiParam, Intermediate, Intermediate, Act::Collect, CsiIntermediate},
-    {CsiParam, Dollar, Dollar, Act::DollarEnd, CsiIntermediate},
-    {CsiParam, Digit, Semicolon, Act::Param, CsiParam},
-    {CsiParam, Marker, Marker, Act::Keep, CsiIgnore},
-    {CsiParam, LeftBracket, Final, Act::Dispatch, Ground},
-    {CsiIntermediate, C0, C1Other, Act::BreakOff, Ground},
-    {CsiIntermediate, CanSub, CanSub, Act::Cancel, Ground},
-    {CsiIntermediate, Intermediate, Dollar, Act::Collect, CsiIntermediate},
-    {CsiIntermediate, Digit, Marker, Act::Keep, CsiIgnore},
-    {CsiIntermediate, LeftBracket, Final, Act::Dispatch, Ground},
-    {CsiIgnore, C0, C1Other, Act::BreakOff, Ground},
-    {CsiIgnore, CanSub, CanSub, Act::Cancel, Ground},
-    {CsiIgnore, Intermediate, Marker, Act::Keep, CsiIgnore},
-    {CsiIgnore, LeftBracket, Final, Act::Cancel, Ground},
-    {CsiLinux, C0, C1Other, Act::BreakOff, Ground},
-    {CsiLinux, LeftBracket, Final, Act::Emit, Ground},
-    {Ss3, C0, C1Other, Act::BreakOff, Ground},
-    {Ss3, Intermediate, Final, Act::Emit, Ground},
-    // Strings end with ST (Esc \ or 9Ch) or BEL; CAN and SUB cancel them.
-    {String, C0, Wide, Act::Keep, String},
-    {String, Bel, Bel, Act::EndString, Ground},
-    {String, CanSub, CanSub, Act::Cancel, Ground},
-    {String, Esc, Esc, Act::Keep, StringEsc},
-    {String, C1Csi, C1Other, Act::BreakOff, Ground},
-    {String, C1St, C1St, Act::EndString, Ground},
-    {StringEsc, C0, C1Other, Act::StringEscBreak, Ground},
-    {StringEsc, Backslash, Backslash, Act::EndString, Ground},
-};
-
-using Table = std::array<std::array<Rule, ClassCount>, StateCount>;
-
-constexpr Table BuildTable() {
-  Table table{};
-  for (auto& row : table)
-    for (Rule& rule : row) rule = Rule{Act::BreakOff, Ground};
-  for (const RuleRange& range : Rules)
-    for (int c = range.First; c <= range.Last; ++c)
-      table[range.In][c] = Rule{range.Action, range.Next};
-  return table;
-}
-
-constexpr Table Transitions = BuildTable();
+using namespace escape_table;
 
 // A character as the state machine sees it: its class, its code, and its bytes.
 struct Unit {
@@ -134,42 +23,11 @@ struct Unit {
   uint8_t Size;
 };
 
-Class ClassOf(char32_t code) {
-  if (code >= 0xA0) return Wide;
-  if (code >= 0x80) {
-    switch (code) {
-      case 0x9B: return C1Csi;
-      case 0x8F: return C1Ss3;
-      case 0x90: case 0x98: case 0x9D: case 0x9E: case 0x9F: return C1String;
-      case 0x9C: return C1St;
-      default: return C1Other;
-    }
-  }
-  if (code == 0x07) return Bel;
-  if (code == 0x18 || code == 0x1A) return CanSub;
-  if (code == 0x1B) return Esc;
-  if (code == 0x7F) return Del;
-  if (code < 0x20) return C0;
-  if (code == '$') return Dollar;
-  if (code < 0x30) return Intermediate;
-  if (code <= '9') return Digit;
-  if (code == ':') return Colon;
-  if (code == ';') return Semicolon;
-  if (code < 0x40) return Marker;
-  switch (code) {
-    case '[': return LeftBracket;
-    case 'O': return LetterO;
-    case 'M': return LetterM;
-    case 'P': case ']': case 'X': case '^': case '_': return StringIntro;
-    case '\\': return Backslash;
-    default: return Final;
-  }
-}
-
 void ResetToken(EscapeParser& p) {
   p.Size = 0;
   p.Spilled = false;
   p.Damaged = false;
+  p.EscBefore = false;
   // Cleared only when a sequence wrote to it (a parameter sets the count first): most tokens
   // are characters, and the sequence's values are some hundred bytes.
   const ControlSequence& c = p.Csi;
@@ -178,9 +36,34 @@ void ResetToken(EscapeParser& p) {
   p.MouseLead = false;
 }
 
+// A token begun with Esc Esc: its first Esc is passed on as the Esc key, the rest stays.
+void SplitEscBefore(EscapeParser& p, const TokenSink& sink) {
+  if (!p.EscBefore) return;
+  p.EscBefore = false;
+  InputToken esc;
+  esc.Kind = TokenKind::Char;
+  esc.Bytes = std::string_view(p.Bytes, 1);
+  esc.Char = 0x1B;
+  sink(esc);
+  --p.Size;
+  std::memmove(p.Bytes, p.Bytes + 1, p.Size);
+}
+
+// Whether a key's sequence of this kind takes the Esc before it as Alt: any but one whose
+// modifier parameter (the second: 1 + 1 Shift, 2 Alt, 4 Ctrl) says Alt already.
+bool TakesEscBefore(TokenKind kind, const ControlSequence& c) {
+  if (kind == TokenKind::Ss3 || kind == TokenKind::LinuxKey) return true;
+  if (kind != TokenKind::Csi) return false;
+  bool alt = c.Count >= 2 && c.Values[1][0] > 0 && ((c.Values[1][0] - 1) & 2) != 0;
+  return !alt;
+}
+
 void Hand(EscapeParser& p, TokenKind kind, char32_t ch, const TokenSink& sink) {
+  if (p.Spilled || p.Damaged) kind = TokenKind::Junk;
+  if (p.EscBefore && !TakesEscBefore(kind, p.Csi)) SplitEscBefore(p, sink);
   InputToken token;
-  token.Kind = (p.Spilled || p.Damaged) ? TokenKind::Junk : kind;
+  token.Kind = kind;
+  token.EscBefore = p.EscBefore;
   token.Bytes = std::string_view(p.Bytes, p.Size);
   token.Char = ch;
   token.Csi = &p.Csi;
@@ -192,6 +75,7 @@ void Hand(EscapeParser& p, TokenKind kind, char32_t ch, const TokenSink& sink) {
 // Adds bytes to the token; a full buffer is passed on first as Junk (an Esc that may begin the
 // string terminator stays, so that the terminator is still seen).
 void Append(EscapeParser& p, const uint8_t* bytes, size_t size, const TokenSink& sink) {
+  if (p.Size + size > MaxTokenBytes) SplitEscBefore(p, sink);  // an over-long token is no key
   if (p.Size + size > MaxTokenBytes) {
     size_t keep = (p.State == StringEsc && p.Size > 0) ? 1 : 0;
     InputToken token;
@@ -263,6 +147,9 @@ void SplitStringEsc(EscapeParser& p, const TokenSink& sink) {
 // The token in progress ends without its proper end. A lone Esc is the Esc character; by the
 // wait, Esc and an introducer alone is Alt and that character; anything else is Junk.
 void EndHeld(EscapeParser& p, bool byWait, const TokenSink& sink) {
+  // Esc Esc and a sequence cut short: the first Esc is the Esc key, the rest as without it.
+  SplitEscBefore(p, sink);
+  if (p.State == EscEsc) p.State = Escape;
   if (p.State == Escape) {
     Hand(p, TokenKind::Char, 0x1B, sink);
     return;
@@ -287,6 +174,10 @@ void Feed(EscapeParser& p, const Unit& u, const TokenSink& sink);
 // An invalid byte: a token of its own in Ground, else it makes the token in progress Junk.
 void FeedInvalid(EscapeParser& p, const Unit& u, const TokenSink& sink) {
   if (p.State == StringEsc) SplitStringEsc(p, sink);
+  if (p.State == EscEsc) {
+    SplitEscBefore(p, sink);
+    p.State = Escape;
+  }
   Append(p, u.Bytes, u.Size, sink);
   if (p.State == Ground) {
     Hand(p, TokenKind::Junk, 0, sink);
@@ -372,6 +263,16 @@ void Feed(EscapeParser& p, const Unit& u, const TokenSink& sink) {
     case Act::EmitControl:
       Append(p, u.Bytes, u.Size, sink);
       Hand(p, TokenKind::Control, u.Code, sink);
+      return;
+    case Act::EscBefore:
+      Append(p, u.Bytes, u.Size, sink);
+      p.EscBefore = true;
+      p.State = rule.Next;
+      return;
+    case Act::EscKey:
+      SplitEscBefore(p, sink);
+      p.State = rule.Next;
+      Feed(p, u, sink);
       return;
   }
 }

@@ -49,6 +49,10 @@ struct ControlSequence {
 struct InputToken {
   TokenKind Kind = TokenKind::Junk;
   std::string_view Bytes;   // as the terminal sent them; valid while the sink runs
+  // Csi, Ss3, LinuxKey: the sequence came after an Esc of its own (Bytes hold both), the form in
+  // which urxvt and others send a key with Alt. A sequence that carries Alt in its modifiers
+  // already never takes one: its Esc is a token of its own, the Esc key.
+  bool EscBefore = false;
   char32_t Char = 0;        // Char, AltChar: the character; Ss3, LinuxKey: the final byte;
                             // Control: the C1 control (80h-9Fh)
   const ControlSequence* Csi = nullptr;  // Csi, Mouse, Report
@@ -68,6 +72,7 @@ struct EscapeParser {
   char Bytes[MaxTokenBytes] = {};
   size_t Size = 0;
   bool Spilled = false;  // part of the token was passed on already: the rest is Junk
+  bool EscBefore = false;  // the token began with Esc Esc: the first may be Alt (see InputToken)
   bool Damaged = false;  // an invalid byte came inside: the token is Junk
   ControlSequence Csi;
   // The UTF-8 character being read: its bytes, how many it needs, the range of the next byte.
@@ -80,7 +85,8 @@ struct EscapeParser {
   bool MouseLead = false;
 };
 
-// The bytes as read; each token completed is handed to the sink, in order.
+// The bytes as read; each token completed is handed to the sink, in order. Esc and a key's
+// sequence is that sequence with EscBefore set; Esc before anything else is the Esc key.
 void ParseInput(EscapeParser& parser, std::string_view bytes, const TokenSink& sink);
 // The wait for the rest is over: what is held becomes tokens as it stands (a lone Esc is the Esc
 // character, Esc and an introducer with nothing after it is Alt and that character, anything

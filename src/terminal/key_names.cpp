@@ -234,9 +234,11 @@ bool Modifiers(const ControlSequence& c, int index, uint8_t& state) {
   return true;
 }
 
-bool SequenceKey(const ControlSequence& c, KeyEvent& key) {
+// held: shift keys the sequence's form adds to its modifiers (Alt for an Esc before it).
+bool SequenceKey(const ControlSequence& c, uint8_t held, KeyEvent& key) {
   uint8_t state = 0;
   if (c.Count > 3 || !Modifiers(c, 1, state)) return false;
+  state |= held;
   uint16_t first = c.Values[0][0];
   switch (c.Final) {
     case '~': case '^': case '@': case '$':
@@ -261,14 +263,19 @@ bool SequenceKey(const ControlSequence& c, KeyEvent& key) {
 }  // namespace
 
 bool NameKey(const InputToken& token, KeyEvent& key) {
+  uint8_t held = token.EscBefore ? shift::Alt : 0;
+  bool named = false;
   switch (token.Kind) {
     case TokenKind::Char: return CharKey(token.Char, 0, key);
     case TokenKind::AltChar: return CharKey(token.Char, shift::Alt, key);
-    case TokenKind::Ss3: return TableKey(Form::Ss3, token.Char, 0, key);
-    case TokenKind::LinuxKey: return TableKey(Form::Linux, token.Char, 0, key);
-    case TokenKind::Csi: return SequenceKey(*token.Csi, key);
+    case TokenKind::Ss3: named = TableKey(Form::Ss3, token.Char, held, key); break;
+    case TokenKind::LinuxKey: named = TableKey(Form::Linux, token.Char, held, key); break;
+    case TokenKind::Csi: named = token.Csi && SequenceKey(*token.Csi, held, key); break;
     default: return false;
   }
+  // Esc before a sequence that names no key: the Esc key, and the sequence is none.
+  if (!named && token.EscBefore) return CharKey(0x1B, 0, key);
+  return named;
 }
 
 }  // namespace platform::terminal

@@ -19,7 +19,8 @@ constexpr uint8_t Alt = 0x08;
 }  // namespace shift
 
 // False for a token that is no key the PC has: mouse reports, terminal reports, strings,
-// unknown sequences, characters outside code page 437.
+// unknown sequences, characters outside code page 437. A key's sequence sent with an Esc before
+// it is that key with Alt; an Esc before a sequence that names no key is the Esc key.
 bool NameKey(const InputToken& token, KeyEvent& key);
 
 }  // namespace platform::terminal

@@ -1,9 +1,11 @@
 // Terminfo is asked for what differs between the terminals in use: whether the cursor can be
-// placed (cup), the colour count (colors), 24-bit colour (Tc, RGB), the cursor's shape (the Ss
-// extension, DECSCUSR), the alternate character set (acsc, smacs, rmacs) and a scroll region
-// with reverse index (csr, ri) for moving rows. Everything else the
-// renderer writes is the common xterm-compatible set (cursor addressing, SGR, ?25 and ?1049
-// modes), which every terminal with cursor addressing follows.
+// placed (cup) and in ANSI's form, the colour count (colors), 24-bit colour (Tc, RGB), the
+// cursor's shape (the Ss and Se extensions: DECSCUSR and the reset to the terminal's own shape),
+// the alternate screen (smcup, rmcup), the alternate character set (acsc, smacs, rmacs) and a
+// scroll region with reverse index (csr, ri) for moving rows. Everything else the renderer
+// writes is the common xterm-compatible set (cursor addressing, SGR, ?25), which every terminal
+// with ANSI cursor addressing follows; a terminal without an entry, or whose cursor addressing
+// is not ANSI's, is not drawn on.
 #include "terminal/terminal_caps.h"
 
 #include <curses.h>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace platform::inline terminal {
 
@@ -22,6 +26,15 @@ const char* StringCap(const char* name) {
 }
 
 bool FlagCap(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// The cursor's shape is set only where the entry says how to set it (Ss) and how to give the
+// terminal its own shape back (Se); elsewhere it is never touched.
+void ReadCursorStyle(TerminalCaps& caps) {
+  const char* set = StringCap("Ss");
+  const char* reset = StringCap("Se");
+  caps.CursorStyle = set && reset && std::strlen(reset) < sizeof caps.CursorReset;
+  std::strcpy(caps.CursorReset, caps.CursorStyle ? reset : "");
+}
 
 // The alternate character set of the entry set up, when it has all three capabilities and each
 // fits (enacs, where the entry has it, is sent before the set is used).
@@ -43,6 +56,45 @@ bool ReadAlternateSet(TerminalCaps& caps) {
   return true;
 }
 
+// The capability without its padding ($<...>), into out; false where it does not fit.
+bool CopyWithoutPadding(const char* cap, char* out, size_t size) {
+  size_t length = 0;
+  for (const char* p = cap; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    if (length + 1 >= size) return false;
+    out[length++] = *p;
+  }
+  out[length] = '\0';
+  return true;
+}
+
+// The alternate screen of the entry set up: both of smcup and rmcup, or neither.
+void ReadAlternateScreen(TerminalCaps& caps) {
+  const char* enter = StringCap("smcup");
+  const char* leave = StringCap("rmcup");
+  if (!enter || !leave || !CopyWithoutPadding(enter, caps.ScreenEnter, sizeof caps.ScreenEnter) ||
+      !CopyWithoutPadding(leave, caps.ScreenLeave, sizeof caps.ScreenLeave)) {
+    caps.ScreenEnter[0] = '\0';
+    caps.ScreenLeave[0] = '\0';
+  }
+}
+
+// Cursor addressing in ANSI's form: a control sequence (ESC [ or CSI) ending in H or f.
+bool AnsiCursorAddressing(const char* cup) {
+  char plain[64];
+  if (!CopyWithoutPadding(cup, plain, sizeof plain)) return false;
+  std::string_view text(plain);
+  bool csi = text.rfind("\x1b[", 0) == 0 || text.rfind("\x9b", 0) == 0;
+  size_t end = text.find_last_not_of(' ');
+  return csi && end != std::string_view::npos && (text[end] == 'H' || text[end] == 'f');
+}
+
 }  // namespace
 
 ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
@@ -58,28 +110,33 @@ ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
 TerminalCaps DetectTerminalCaps(const Environment& environment) {
   TerminalCaps caps;
   caps.CursorStyle = false;
+  caps.CursorReset[0] = '\0';
   bool unicode = LocaleIsUtf8(environment.CharacterLocale);
   caps.Lines = unicode ? LineDrawing::Unicode : LineDrawing::Ascii;
   int colours = -1;
   bool trueColour = false;
   const std::string term = environment.Term.value_or("");
-  caps.CursorAddressing = !term.empty() && term != "dumb";
-  if (caps.CursorAddressing) {
-    // An entry that cannot be found: assume the eight colours and the cursor addressing every
-    // terminal in use has.
-    colours = 8;
+  caps.Fit = TerminalFit::NoCursorAddressing;
+  if (!term.empty() && term != "dumb") {
     int error = 0;
     use_env(FALSE);  // the size comes from the terminal itself, not from LINES and COLUMNS
-    if (setupterm(term.c_str(), STDOUT_FILENO, &error) == OK) {
-      caps.CursorAddressing = StringCap("cup") != nullptr;
+    if (setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) {
+      caps.Fit = TerminalFit::NoEntry;
+    } else {
+      const char* cup = StringCap("cup");
+      caps.Fit = !cup                        ? TerminalFit::NoCursorAddressing
+                 : AnsiCursorAddressing(cup) ? TerminalFit::Usable
+                                             : TerminalFit::NotAnsi;
       colours = tigetnum(const_cast<char*>("colors"));
-      caps.CursorStyle = StringCap("Ss") != nullptr;
+      ReadCursorStyle(caps);
       caps.ScrollRows = StringCap("csr") != nullptr && StringCap("ri") != nullptr;
       trueColour = FlagCap("Tc") || FlagCap("RGB") || tigetnum(const_cast<char*>("RGB")) > 0;
+      ReadAlternateScreen(caps);
       if (!unicode && ReadAlternateSet(caps)) caps.Lines = LineDrawing::Alternate;
       del_curterm(cur_term);
     }
   }
+  caps.CursorAddressing = caps.Fit == TerminalFit::Usable;
   caps.Colours = ColourSupportIn(colours, trueColour, environment);
   return caps;
 }

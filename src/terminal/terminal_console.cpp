@@ -280,7 +280,9 @@ bool OpenTerminalConsole(std::string& error) {
   const Environment& environment = TheEnvironment();
   if (console.IsTerminal) console.Caps = DetectTerminalCaps(environment);
   console.Decoder = std::make_unique<KeyDecoder>(environment.Term ? environment.Term->c_str() : nullptr);
-  if (!InstallTerminalGuard(console.IsTerminal, console.Caps.CursorStyle)) {
+  const char* cursorReset = console.Caps.CursorStyle ? console.Caps.CursorReset : "";
+  if (!InstallTerminalGuard(console.IsTerminal, cursorReset, console.Caps.ScreenEnter,
+                            console.Caps.ScreenLeave)) {
     error = "cannot prepare the terminal";
     return false;
   }

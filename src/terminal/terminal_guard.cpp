@@ -29,8 +29,9 @@ termios savedModes;
 termios rawModes;
 int wakePipe[2] = {-1, -1};
 
-constexpr char EnterScreenBytes[] = "\x1b[?1049h";
-char leaveBytes[64];
+char enterBytes[64];
+size_t enterLength = 0;
+char leaveBytes[128];
 size_t leaveLength = 0;
 
 // An alternate stack, so that a crash by stack overflow can still restore the terminal.
@@ -98,7 +99,7 @@ void ReenterWanted() {
     rawActive = 1;
   if (screenWanted && !screenActive) {
     screenActive = 1;
-    WriteAll(EnterScreenBytes, sizeof EnterScreenBytes - 1);
+    WriteAll(enterBytes, enterLength);
   }
   errno = savedErrno;
 }
@@ -200,19 +201,30 @@ bool HandleEndingSignals(void (*handler)(int), int flags) {
   return true;
 }
 
-void Append(const char* text) {
+bool Append(const char* text) {
   size_t length = std::strlen(text);
+  if (leaveLength + length > sizeof leaveBytes) return false;
   std::memcpy(leaveBytes + leaveLength, text, length);
   leaveLength += length;
+  return true;
 }
 
 }  // namespace
 
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle) {
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset, const char* screenEnter,
+                          const char* screenLeave) {
+  constexpr char PlainPen[] = "\x1b[0m";
+  constexpr char ShownCursor[] = "\x1b[?25h";
+  enterLength = std::strlen(screenEnter);
+  if (enterLength > sizeof enterBytes) return false;
+  std::memcpy(enterBytes, screenEnter, enterLength);
   leaveLength = 0;
-  Append("\x1b[0m");
-  if (restoreCursorStyle) Append("\x1b[0 q");
-  Append("\x1b[?25h\x1b[?1049l");
+  Append(PlainPen);
+  // A reset too long for the room is left out: the shape is then the one the program set.
+  if (cursorReset && std::strlen(cursorReset) <= sizeof leaveBytes / 2) Append(cursorReset);
+  Append(ShownCursor);
+  // Without an alternate screen the reference's screen is cleared, the cursor left at the top.
+  if (!Append(*screenLeave ? screenLeave : "\x1b[H\x1b[2J")) return false;
 
   if (isTerminal && tcgetattr(STDIN_FILENO, &savedModes) == 0) {
     rawModes = savedModes;
@@ -263,7 +275,7 @@ bool EnterAlternateScreen() {
   screenWanted = 1;
   if (screenActive) return true;
   screenActive = 1;
-  return WriteAll(EnterScreenBytes, sizeof EnterScreenBytes - 1);
+  return WriteAll(enterBytes, enterLength);
 }
 
 bool OnAlternateScreen() { return screenActive != 0; }

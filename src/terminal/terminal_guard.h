@@ -1,14 +1,21 @@
 // The terminal guard: puts the terminal into raw mode and the alternate screen, and gives it back
 // as it was on every way out (a normal end, an exit, every signal whose default action ends the
-// program, real-time signals included, a crash, std::terminate, a stop by SIGTSTP). It also turns the signals the console waits on (SIGWINCH,
-// SIGCONT) into a readable file descriptor, so that a wait in poll() wakes up for them.
+// program, real-time signals included, a crash, std::terminate, a stop by SIGTSTP). It also
+// turns the signals the console waits on (SIGWINCH, SIGCONT) into a readable file descriptor, so
+// that a wait in poll() wakes up for them.
 #pragma once
 
 namespace platform::inline terminal {
 
 // Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
-// the signal handlers, the exit hook and the terminate handler. false when a system call fails.
-bool InstallTerminalGuard(bool isTerminal, bool restoreCursorStyle);
+// the signal handlers, the exit hook and the terminate handler. cursorReset: the bytes that give
+// the terminal its own cursor shape back, sent on the way out ("" where the shape is never set).
+// screenEnter and screenLeave are the terminal's bytes for the alternate screen; where it has
+// none (both empty) the screen is cleared and the cursor homed when the program leaves it.
+// false when a system call fails or the bytes are too long.
+bool InstallTerminalGuard(bool isTerminal, const char* cursorReset,
+                          const char* screenEnter = "\x1b[?1049h",
+                          const char* screenLeave = "\x1b[?1049l");
 
 // Raw mode: every byte as typed, no echo, no signals from keys (Ctrl-C is a character), no
 // output processing. false when the terminal refuses.
@@ -18,8 +25,8 @@ bool InRawMode();
 bool EnterAlternateScreen();
 bool OnAlternateScreen();
 
-// Back to the normal screen with default attributes and a visible cursor of the usual shape,
-// and the saved modes. Safe to call more than once.
+// Back to the normal screen with default attributes and a visible cursor of the terminal's own
+// shape, and the saved modes. Safe to call more than once.
 void RestoreTerminal();
 
 // Becomes readable when a signal for the console arrived; drain it with TakeSignalWakeups.

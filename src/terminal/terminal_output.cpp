@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/ansi_colours.h"
 #include "terminal/cp437.h"
 #include "terminal/frame_scroll.h"
 
@@ -40,27 +41,14 @@ constexpr auto Nearest256OfPc = [] {
   return table;
 }();
 
-void SetColour(char (&param)[20], bool foreground, int pcColour, ColourSupport colours) {
-  switch (colours) {
-    case ColourSupport::TrueColour: {
-      Rgb c = VgaPalette[pcColour];
-      std::snprintf(param, sizeof param, "%d;2;%d;%d;%d", foreground ? 38 : 48, c.R, c.G, c.B);
-      break;
-    }
-    case ColourSupport::Palette256:
-      std::snprintf(param, sizeof param, "%d;5;%d", foreground ? 38 : 48,
-                    Nearest256OfPc.Index[pcColour]);
-      break;
-    case ColourSupport::Ansi16:
-      std::snprintf(param, sizeof param, "%d",
-                    (pcColour >= 8 ? 90 : (foreground ? 30 : 40)) + AnsiOfPc(pcColour));
-      break;
-    case ColourSupport::Ansi8:
-      std::snprintf(param, sizeof param, "%d", (foreground ? 30 : 40) + AnsiOfPc(pcColour));
-      break;
-    case ColourSupport::Monochrome:
-      param[0] = '\0';
-      break;
+// A PC colour in 24-bit colour (the VGA's own), or as the nearest of 256.
+void SetRgbColour(char (&param)[20], bool foreground, int pcColour, ColourSupport colours) {
+  int base = foreground ? 38 : 48;
+  if (colours == ColourSupport::TrueColour) {
+    Rgb c = VgaPalette[pcColour];
+    std::snprintf(param, sizeof param, "%d;2;%d;%d;%d", base, c.R, c.G, c.B);
+  } else {
+    std::snprintf(param, sizeof param, "%d;5;%d", base, Nearest256OfPc.Index[pcColour]);
   }
 }
 
@@ -74,14 +62,21 @@ Look LookOf(uint8_t attr, const TerminalCaps& caps) {
       look.Bold = (foreground & 0x08) != 0;
       look.Reverse = background != 0;
       break;
-    case ColourSupport::Ansi8:
-      look.Bold = (foreground & 0x08) != 0;
-      SetColour(look.Fg, true, foreground & 0x07, caps.Colours);
-      SetColour(look.Bg, false, background, caps.Colours);
+    case ColourSupport::Ansi16:
+    case ColourSupport::Ansi8: {
+      // The foreground that reads on this background (AnsiForeground); a bright one is 90-97
+      // in 16 colours and bold in 8.
+      int ansi = AnsiForeground(attr);
+      look.Bold = ansi >= 8 && caps.Colours == ColourSupport::Ansi8;
+      int base = ansi >= 8 && !look.Bold ? 90 : 30;
+      std::snprintf(look.Fg, sizeof look.Fg, "%d", base + (ansi & 7));
+      std::snprintf(look.Bg, sizeof look.Bg, "%d", 40 + AnsiOfPc(background));
       break;
-    default:
-      SetColour(look.Fg, true, foreground, caps.Colours);
-      SetColour(look.Bg, false, background, caps.Colours);
+    }
+    case ColourSupport::TrueColour:
+    case ColourSupport::Palette256:
+      SetRgbColour(look.Fg, true, foreground, caps.Colours);
+      SetRgbColour(look.Bg, false, background, caps.Colours);
       break;
   }
   return look;

@@ -28,11 +28,27 @@ enum class LineDrawing {
   Ascii,      // plain ASCII stand-ins
 };
 
+// Whether the reference can be drawn on the terminal, and why not.
+enum class TerminalFit {
+  Usable,
+  NoCursorAddressing,  // TERM unset, empty or dumb, or an entry without cursor addressing
+  NoEntry,             // TERM names a type without a terminfo entry here
+  NotAnsi,             // cursor addressing other than ANSI's (a VT52, for instance)
+};
+
 struct TerminalCaps {
   ColourSupport Colours = ColourSupport::Ansi16;
-  bool CursorStyle = true;  // takes DECSCUSR (CSI Ps SP q) for the cursor's shape
+  // Takes DECSCUSR (CSI Ps SP q) for the cursor's shape and can give its own shape back: the
+  // shape is set only then, and CursorReset is what gives it back (terminfo Se).
+  bool CursorStyle = true;
+  char CursorReset[16] = "\x1b[2 q";
   LineDrawing Lines = LineDrawing::Unicode;
   bool CursorAddressing = true;  // can place the cursor (not a dumb terminal)
+  TerminalFit Fit = TerminalFit::Usable;
+  // The bytes that enter the alternate screen and leave it (terminfo smcup, rmcup, padding
+  // dropped); both empty where the terminal has none, and the screen is cleared at the end.
+  char ScreenEnter[48] = "\x1b[?1049h";
+  char ScreenLeave[48] = "\x1b[?1049l";
   // May move whole rows itself (a scroll region, index, reverse index) where that costs less
   // than writing them: the terminal has them, and its rows hold nothing right of the frame that
   // would move with them.

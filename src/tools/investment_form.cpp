@@ -9,6 +9,7 @@
 #include "screen/window.h"
 #include "state/program_image.h"
 #include "tools/investment_compute.h"
+#include "tools/investment_export.h"
 #include "tools/investment_macrs.h"
 #include "tools/investment_screen.h"
 #include "tools/numbers.h"
@@ -224,6 +225,8 @@ void EditInvestmentFields() {
         DrawInvestmentScreen();
         step = Step::NewEntry;
       }
+    } else if (key == ExportKey) {
+      // Ctrl+P prints the report under it; in a field it is neither typed nor acted on.
     } else {
       screen::WriteChar(static_cast<char>(key));
       if (c.EditLength < state::EditBufferMax) {

@@ -155,7 +155,7 @@ void DrawCommandLine() {
   screen::MoveCursor(1, 25);
   screen::SetForeground(Cyan);
   screen::WriteText(Case().AwaitingCommand
-                        ? " Esc-Exit    S-Start Over    C-Change Data    F1-Help    Shift+Print Scr-Print"
+                        ? " Esc-Exit    S-Start Over    C-Change Data    F1-Help    Ctrl+P-Print to file"
                         : " Esc-Exit                    <-Left Move      F1-Help    Shift+Print Scr-Print");
   screen::SetForeground(White);
 }

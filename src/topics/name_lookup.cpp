@@ -32,7 +32,14 @@ void AddOffered(LookupResult& result, std::vector<int>& items, const NameChoice&
   items.push_back(choice.Item);
   auto first = std::find_if(names.begin(), names.end(),
                             [&](const NameChoice& n) { return n.Item == choice.Item; });
-  result.Offered.push_back(first->Name);
+  result.Offered.push_back(first->Offer.empty() ? first->Name : first->Offer);
+}
+
+// The items of the names equal to the text, of the rank.
+void AddEqual(LookupResult& result, std::vector<int>& items, const std::string& wanted, NameRank rank,
+              const std::vector<NameChoice>& names) {
+  for (const NameChoice& choice : names)
+    if (choice.Rank == rank && FoldName(choice.Name) == wanted) AddOffered(result, items, choice, names);
 }
 
 std::string Stripped(const std::string& name) {
@@ -49,8 +56,8 @@ LookupResult LookUpName(std::string_view text, const std::vector<NameChoice>& na
   std::string wanted = FoldName(text);
   std::vector<int> items;
   if (wanted.empty()) return result;
-  for (const NameChoice& choice : names)
-    if (FoldName(choice.Name) == wanted) AddOffered(result, items, choice, names);
+  AddEqual(result, items, wanted, NameRank::Index, names);
+  if (items.empty()) AddEqual(result, items, wanted, NameRank::Menu, names);
   if (items.empty())
     for (const NameChoice& choice : names)
       if (FoldName(choice.Name).rfind(wanted, 0) == 0) AddOffered(result, items, choice, names);
@@ -88,14 +95,25 @@ std::vector<NameChoice> SubjectNames() {
   for (size_t i = 0; i < subjects.size(); ++i) {
     const Subject& s = subjects[i];
     int item = static_cast<int>(i);
-    names.push_back({s.Name, item});
-    for (const std::string& n : s.MenuNames) names.push_back({n, item});
+    std::string offer = s.Name + " (" + AreaName(s.Area) + ")";
+    bool indexed = !s.IndexNames.empty();
+    names.push_back({s.Name, item, indexed ? NameRank::Index : NameRank::Menu, offer});
     for (const std::string& n : s.IndexNames) {
-      names.push_back({n, item});
-      if (Stripped(n) != n) names.push_back({Stripped(n), item});
+      names.push_back({n, item, NameRank::Index, offer});
+      if (Stripped(n) != n) names.push_back({Stripped(n), item, NameRank::Index, offer});
     }
+    for (const std::string& n : s.MenuNames) names.push_back({n, item, NameRank::Menu, offer});
   }
   return names;
+}
+
+std::string AreaName(const std::string& area) {
+  std::string name = area;
+  if (name.empty() || !(name[0] >= 'a' && name[0] <= 'z')) return name;
+  for (char& ch : name)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
 }
 
 }  // namespace topics

@@ -1,4 +1,4 @@
-// The subject index: 269 entries in list order, a heading and 268 subject names, each with the
+// The subject index: 284 entries in list order, a heading and 283 subject names, each with the
 // TopicKey it leads to.
 #pragma once
 
@@ -21,6 +21,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Accounting Receivable", 71},
     {" Accrued Entries (sub-topic)", 10},
     {" Acquisition Valuation of Assets", 124},
+    {" Activity-Based Costing", 131},
     {" Adjusting - End of Period", 10},
     {" Allocation of Service Cost", 107},
     {" Appropriation of Retained Earnings", 49},
@@ -72,8 +73,10 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Common Stock", 43},
     {" Comparative Balance Sheet", 27},
     {" Comparison of Investment Models", 190},
+    {" Comprehensive Income", 38},
     {" Contingencies", 70},
     {" Contra T Accounts", 4},
+    {" Controller's Functions", 223},
     {" Convertible Debt", 53},
     {" Converting Cash to Accrual Basis", 18},
     {" Corporate Officer's Life Insurance", 154},
@@ -81,10 +84,12 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Correlation Analysis", 201},
     {" Cost After Asset Acquisition", 125},
     {" Cost Estimation", 106},
+    {" Cost of Capital", 227},
     {" Cost of Goods", 103},
     {" Cost of Goods Manufactured", 26},
     {" Cost-Volume-Profit Analysis", 197},
     {" Credit Cards", 65},
+    {" Crypto Assets at Fair Value", 140},
     {" Debt vs. Capital Funding", 142},
     {" Decision Making Introduction", 191},
     {" Decision Tables", 198},
@@ -96,6 +101,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Depreciation", 126},
     {" Depreciation, Adjusting (sub-topic)", 10},
     {" Depreciation - Tax", 159},
+    {" Derivatives and Hedge Accounting", 141},
     {" Direct vs. Absorption Cost", 28},
     {" Dividends", 50},
     {" Dollar Value Pool LIFO", 94},
@@ -110,6 +116,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Estimated Inventory", 97},
     {" Exchange of Assets (sub-topic)", 124},
     {" Extraordinary Gain/Loss (sub-topic)", 20},
+    {" Fair Value Measurement", 62},
     {" FIFO, LIFO, Avg. Costs Examples", 92},
     {" FIFO, LIFO, Avg. Costs Comparison", 93},
     {" Financial Ratios", 213},
@@ -131,6 +138,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Income Summary Account (sub-topic)", 11},
     {" Income Tax Introduction", 157},
     {" Income Taxes - Deferred", 158},
+    {" Information Returns and Penalties", 114},
     {" Installment Sales (sub-topic)", 63},
     {" Intangible Assets", 129},
     {" Internal Control", 210},
@@ -218,6 +226,7 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Revenue Recognition", 63},
     {" Reversing Entries", 12},
     {" Reworked, Spoiled, and Scrap", 113},
+    {" S Corporations and Owner Basis", 79},
     {" Safety Stock (sub-topic)", 99},
     {" Sales Discounts", 74},
     {" Sales Journal (sub-topic)", 14},
@@ -228,11 +237,14 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Sales Terms", 73},
     {" Scatter Diagram (sub-topic)", 201},
     {" Scrap and Rework", 113},
+    {" Segment and Interim Reporting", 55},
     {" Segment Margin (sub-topic)", 209},
+    {" Selecting Problem Model", 192},
     {" Service Cost Allocation", 107},
     {" Sick and Vacation Pay", 120},
     {" Single Proprietorship", 61},
     {" Sinking fund", 139},
+    {" Small Employer Retirement Plans", 89},
     {" Sources of Capital", 231},
     {" Special Journals", 14},
     {" Special Order, should it be taken?", 193},
@@ -258,13 +270,16 @@ constexpr IndexEntry SubjectIndex[] = {
     {" Tax Deductions-Employee (sub-topic)", 116},
     {" Tax Depreciation", 159},
     {" Tax Effect on Project Evaluation", 188},
+    {" Tax figures by year", 148},
     {" Tax Remittance - Payroll", 118},
     {" Temporary Investments", 151},
+    {" Time Value of Money", 212},
     {" Trade Discount", 67},
     {" Trade Discount - Purchase", 82},
     {" Transfer Pricing (sub-topic)", 209},
     {" Transportation Costs", 68},
     {" Transportation Costs - Purchase", 83},
+    {" Travel, Meals and Vehicles", 122},
     {" Treasury Stock", 45},
     {" Trial Balance", 9},
     {" Troubled Debt Settlement/Restructure", 147},
@@ -284,6 +299,6 @@ constexpr IndexEntry SubjectIndex[] = {
 };
 
 constexpr int SubjectIndexCount = sizeof SubjectIndex / sizeof SubjectIndex[0];
-static_assert(SubjectIndexCount == 269);
+static_assert(SubjectIndexCount == 284);
 
 }  // namespace topics

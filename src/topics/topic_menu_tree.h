@@ -61,6 +61,9 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {2,  8, "Cost of goods manufactured",  1,  26, NoLevel, ""},
     {2,  9, "comparative Balance sheet", 13,  27, NoLevel, ""},
     {2, 10, "Direct vs absorption cost",  1,  28, NoLevel, ""},
+    {2, 11, "comprehensive Income", 15,  38, NoLevel, ""},
+    {2, 12, "Segment & interim reports",  1,  55, NoLevel, ""},
+    {2, 13, "fair Value measurement",  6,  62, NoLevel, ""},
     {1,  4, "Cash Considerations   >",  1,  32, {31, 9, 0, true}, "Petty Cash, Cash Disbursement, Cash Balance, Check Register"},
     {2,  1, "Petty cash",  1,  33, NoLevel, ""},
     {2,  2, "Cash control",  1,  34, NoLevel, ""},
@@ -92,6 +95,7 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {2,  4, "Change in partners",  1,  59, NoLevel, ""},
     {2,  5, "Liquidation",  1,  60, NoLevel, ""},
     {1,  3, "Single Proprietorship",  1,  61, NoLevel, ""},
+    {1,  4, "s corporations & Basis", 18,  79, NoLevel, ""},
     {0, 20, "Rev/AR",  1,  71, {19, 4, 0, true}, "Revenue and Account Receivable"},
     {1,  1, "1. Revenue recognition",  1,  63, NoLevel, ""},
     {1,  2, "2. Cash receipts",  1,  64, NoLevel, ""},
@@ -145,6 +149,7 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {1, 10, "Joint product costs",  1, 111, NoLevel, ""},
     {1, 11, "Economic production runs",  1, 112, NoLevel, ""},
     {1, 12, "Rework, spoiled, and scrap",  1, 113, NoLevel, ""},
+    {1, 13, "activity-Based costing", 10, 131, NoLevel, ""},
     {0, 47, "paYroll",  3, 144, {46, 4, 0, true}, "Payroll - Bonuses, Vacation, Taxes"},
     {1,  1, "Introduction",  1, 115, NoLevel, ""},
     {1,  2, "Employee deductions",  1, 116, NoLevel, ""},
@@ -153,6 +158,9 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {1,  5, "Journal entry",  1, 119, NoLevel, ""},
     {1,  6, "Vacation and sick pay",  1, 120, NoLevel, ""},
     {1,  7, "Overtime & shift premium",  1, 121, NoLevel, ""},
+    {1,  8, "Retirement plans, small",  1,  89, NoLevel, ""},
+    {1,  9, "iNformation returns",  2, 114, NoLevel, ""},
+    {1, 10, "trAvel, meals & vehicles",  3, 122, NoLevel, ""},
     {0, 56, "Asset",  1, 156, {51, 4, 0, true}, "Plant Assets - Acquisition & Disposal, Intangible Assets, and R&D"},
     {1,  1, "Property, plant, & equip",  1, 123, NoLevel, ""},
     {1,  2, "Acquisition valuation",  1, 124, NoLevel, ""},
@@ -162,6 +170,7 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {1,  6, "dEpletion",  2, 128, NoLevel, ""},
     {1,  7, "Intangible assets",  1, 129, NoLevel, ""},
     {1,  8, "reSearch and development",  3, 130, NoLevel, ""},
+    {1,  9, "crYpto assets",  3, 140, NoLevel, ""},
     {0, 63, "Liab",  1, 170, {51, 4, 0, true}, "Long Term Liabilities - Bonds, Notes, Leases, Pensions"},
     {1,  1, "Introduction",  1, 132, NoLevel, ""},
     {1,  2, "Bonds:",  0,   0, NoLevel, ""},
@@ -178,6 +187,7 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {1, 14, "lessOr lease position",  5, 145, NoLevel, ""},
     {1, 15, "Pension accounting",  1, 146, NoLevel, ""},
     {1, 16, "Troubled debt settlement",  1, 147, NoLevel, ""},
+    {1, 17, "derivatives & Hedging", 15, 141, NoLevel, ""},
     {0, 69, "oTher",  2, 187, {51, 4, 0, true}, "Other Topics - Investments, Corporate Taxes, Changes & Errors, & Consolidation"},
     {1,  1, "Investments:",  0,   0, NoLevel, ""},
     {1,  2, " 1. Temporary investments",  2, 151, NoLevel, ""},
@@ -206,6 +216,7 @@ constexpr TopicMenuRow TopicMenuTree[] = {
     {2,  9, "9. EPS & taxation",  1, 218, NoLevel, ""},
     {2, 10, "0. Branch consolidation",  1, 219, NoLevel, ""},
     {1, 17, "fOreign currency",  2, 220, NoLevel, ""},
+    {1, 18, "Tax figures by year",  1, 148, NoLevel, ""},
     {0, 76, "mNg",  2, 210, {51, 4, 0, true}, "Management Topics - Budgets and Business Controls"},
     {1,  1, "Budgets                 >  ",  1, 211, {17, 6, 0, true}, "Capital, Flexible, Master, Operating, Standard Cost, and Cash Budgets"},
     {2,  1, "B. Budget introduction",  1, 172, NoLevel, ""},
@@ -266,6 +277,6 @@ constexpr TopicMenuRow TopicMenuTree[] = {
 // clang-format on
 
 constexpr int TopicMenuItemCount = sizeof TopicMenuTree / sizeof TopicMenuTree[0];
-static_assert(TopicMenuItemCount == 234);
+static_assert(TopicMenuItemCount == 245);
 
 }  // namespace topics

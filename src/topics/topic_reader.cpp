@@ -17,7 +17,8 @@ namespace {
 
 constexpr char DosEndOfFile = '\x1A';
 
-[[noreturn]] void ReportMissingFile(const std::string& file) {
+// False: the program ended inside a pop-up with the message, which ended the pop-up only.
+bool ReportMissingFile(const std::string& file) {
   screen::ClearWindow();
   screen::WriteLine();
   screen::WriteLine("   The file (" + file + ") that contains the information you have");
@@ -27,7 +28,7 @@ constexpr char DosEndOfFile = '\x1A';
   screen::WriteLine();
   screen::WriteLine("   Program has been aborted.  You may need to reload");
   screen::WriteLine("   Brixley.");
-  state::EndProgram(1, state::EndKind::WithMessage);
+  return !state::EndProgramOrPopup(1, state::EndKind::WithMessage);
 }
 
 // The next line of DOS text: up to the line end (CR LF or LF alone), of which only the first 76
@@ -51,7 +52,7 @@ TopicName NameOfTopic(const std::string& code) {
   return {"BRIX" + code.substr(0, 3), "SS" + code.substr(3, 2), "SS" + code.substr(5, 2)};
 }
 
-void ReadTopic(const std::string& code) {
+bool ReadTopic(const std::string& code) {
   TopicName name = NameOfTopic(code);
   state::TopicBuffer& buffer = state::Image().Topic;
   std::memset(buffer.Lines, 0, sizeof buffer.Lines);
@@ -59,7 +60,7 @@ void ReadTopic(const std::string& code) {
 
   std::string contents;
   if (!platform::ReadDosFile(state::TopicFilePath(name.File), false, contents))
-    ReportMissingFile(name.File);
+    return ReportMissingFile(name.File);
   std::string_view text = contents;
   if (size_t eof = text.find(DosEndOfFile); eof != std::string_view::npos) text = text.substr(0, eof);
 
@@ -92,8 +93,9 @@ void ReadTopic(const std::string& code) {
     }
   }
   // A file that lacks either marker, or has them out of order, is defective.
-  if (buffer.SectionFirst == 0 || buffer.SectionLast == 0) ReportMissingFile(name.File);
+  if (buffer.SectionFirst == 0 || buffer.SectionLast == 0) return ReportMissingFile(name.File);
   buffer.TopLine = buffer.SectionFirst;
+  return true;
 }
 
 }  // namespace topics

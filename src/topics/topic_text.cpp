@@ -19,17 +19,17 @@ bool IsMarker(std::string_view line) {
          line[3] >= '0' && line[3] <= '9';
 }
 
-std::string FilePath(const std::string& fileName) {
+}  // namespace
+
+std::string TopicDosPath(const std::string& fileName) {
   if (state::Image().Derived.DriveLetter) return state::TopicFilePath(fileName);
   return "C:\\BrixDesk\\" + fileName;
 }
 
-}  // namespace
-
 bool ReadTopicFileLines(const std::string& fileName, std::vector<std::string>& lines) {
   lines.clear();
   std::string contents;
-  if (!platform::ReadDosFile(FilePath(fileName), false, contents)) return false;
+  if (!platform::ReadDosFile(TopicDosPath(fileName), false, contents)) return false;
   std::string_view text = contents;
   if (size_t eof = text.find(DosEndOfFile); eof != std::string_view::npos) text = text.substr(0, eof);
   bool inSection = false;

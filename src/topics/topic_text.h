@@ -8,6 +8,10 @@
 
 namespace topics {
 
+// The DOS path of a file of the topic files' directory: the data drive of the settings, drive C
+// before the settings are read.
+std::string TopicDosPath(const std::string& fileName);
+
 // The lines of a topic file (the first 660, each cut to 76 characters) with the text of every
 // section restored. False when the file cannot be read. The data drive of the settings is used,
 // drive C before the settings are read.

@@ -18,6 +18,9 @@
 #include "topics/subject_catalog.h"
 #include "topics/topic_reader.h"
 #include "topics/viewer_find.h"
+#include "topics/viewer_glossary.h"
+#include "topics/viewer_history.h"
+#include "topics/viewer_links.h"
 
 namespace topics {
 
@@ -30,11 +33,18 @@ constexpr uint8_t CtrlP = 0x10;
 state::TopicBuffer& Buffer() { return state::Image().Topic; }
 char& ViewerMode() { return state::Image().Settings.ViewerMode; }
 
-// A viewer's own state beside the shared topic buffer: the find, and row 25 while a note holds it.
+// A viewer's own state beside the shared topic buffer and the history.
 struct Viewer {
   std::string Code;  // the topic shown now
   ViewerFind Find;
-  BorrowedBar Bar;
+  BorrowedBar Bar;   // row 25 while a note holds it
+  std::vector<ViewerLink> Links;
+  int Selected = -1;  // the link selected, -1 for none
+  TypeAhead Typed;
+  bool Ended = false;  // the pop-up ended while a topic was read (a topic file missing)
+  // The glossaries opened by F2 over each other, and the topic the first was opened over.
+  long GlossariesOpen = 0;
+  std::string UnderGlossary;
 };
 
 void WriteFooter() {
@@ -42,7 +52,9 @@ void WriteFooter() {
   screen::WriteText(b.TopLine + state::PageLines - 1 < b.SectionLast ? MoreFooter : EndFooter);
 }
 
-void DrawPage(const Viewer& viewer, bool footer) {
+// The page from TopLine, the find's matches and the selected link marked; a selected link that
+// has left the page is no longer selected.
+void DrawPage(Viewer& viewer, bool footer) {
   const state::TopicBuffer& b = Buffer();
   screen::ClearWindow();
   for (int number = b.TopLine; number < b.TopLine + state::PageLines && number <= b.SectionLast; ++number) {
@@ -51,69 +63,142 @@ void DrawPage(const Viewer& viewer, bool footer) {
   }
   if (footer) WriteFooter();
   if (viewer.Find.Active()) MarkMatches(viewer.Find);
+  if (viewer.Selected >= 0 && !LinkOnPage(viewer.Links[viewer.Selected], b.TopLine)) viewer.Selected = -1;
+  if (viewer.Selected >= 0) MarkLink(viewer.Links[viewer.Selected]);
 }
 
-// Reads the topic and writes its first page and footer.
-void OpenTopic(Viewer& viewer, const std::string& code) {
+// Reads the topic in the mode its code gives and writes its first page and footer; false (and
+// the viewer ended) when the pop-up ended instead.
+bool OpenTopic(Viewer& viewer, const std::string& code) {
+  ViewerMode() = code == GlossaryCode ? 'G' : 'M';
   viewer.Code = code;
   viewer.Find = ViewerFind{};
+  viewer.Selected = -1;
+  EndTypeAhead(viewer.Typed);
   screen::ClearWindow();
   frame::DrawViewerBar();
   screen::HideCursor();
   screen::ClearWindow();
-  ReadTopic(code);
+  if (!ReadTopic(code)) {
+    viewer.Ended = true;
+    return false;
+  }
   WriteFooter();
+  viewer.Links = SectionLinks();
+  return true;
 }
 
-// Brings the line onto the page (to its top when atTop) and draws it with the find's matches
-// marked.
+// Opens the topic with the line on top that stood there when it was left.
+void OpenPlace(Viewer& viewer, const Place& place) {
+  if (!OpenTopic(viewer, place.Code)) return;
+  state::TopicBuffer& b = Buffer();
+  int top = std::clamp(place.TopLine, b.SectionFirst, std::max(b.SectionFirst, b.SectionLast));
+  if (top == b.TopLine) return;
+  b.TopLine = top;
+  DrawPage(viewer, true);
+}
+
+// Brings the line onto the page (to its top when atTop) and draws it.
 void ShowLine(Viewer& viewer, int line, bool atTop = false) {
   Buffer().TopLine = TopLineShowing(line, atTop);
   DrawPage(viewer, true);
 }
 
-// The next match from the one shown, or from the page when that has scrolled away.
-void FindNext(Viewer& viewer, int step) {
-  const state::TopicBuffer& b = Buffer();
-  int from;
-  bool onPage = viewer.Find.Line >= b.TopLine && viewer.Find.Line < b.TopLine + state::PageLines;
-  if (onPage)
-    from = viewer.Find.Line + step;
-  else
-    from = step > 0 ? b.TopLine : std::min(b.TopLine + state::PageLines - 1, b.SectionLast);
-  int line = FindLine(viewer.Find, from, step);
-  if (line == 0) {
+// Makes the match current, brings it onto the page and says which it is on row 25.
+void ShowMatch(Viewer& viewer, int match, int step, bool wrapped) {
+  viewer.Find.Current = match;
+  ShowLine(viewer, viewer.Find.Matches[match].Line);
+  NoteOnBar(viewer.Bar, MatchNote(viewer.Find, step, wrapped));
+}
+
+// n and N.
+void StepFind(Viewer& viewer, int step) {
+  bool wrapped = false;
+  int match = StepMatch(viewer.Find, Buffer().TopLine, step, wrapped);
+  if (match < 0) {
     NoteOnBar(viewer.Bar, "Not found: " + viewer.Find.Shown);
     return;
   }
-  viewer.Find.Line = line;
-  ShowLine(viewer, line);
+  ShowMatch(viewer, match, step, wrapped);
 }
 
-// / : asks for a text and finds it from the top line shown; a miss keeps the find there was.
+// / : asks for a text and goes to its first match from the top line shown; a miss keeps the
+// find there was.
 void AskAndFind(Viewer& viewer) {
   std::string text;
   if (!PromptOnBar("Find: ", text) || text.find_first_not_of(' ') == std::string::npos) return;
-  ViewerFind find{{FoldCase(text)}, text, 0, false};
-  int line = FindLine(find, Buffer().TopLine, 1);
-  if (line == 0) {
+  ViewerFind find = MakeFind({FoldCase(text)}, text, false);
+  if (find.Matches.empty()) {
     NoteOnBar(viewer.Bar, "Not found: " + text);
     return;
   }
-  find.Line = line;
   viewer.Find = find;
-  ShowLine(viewer, line);
+  StepFind(viewer, 1);
 }
 
-void GoToLetter(Viewer& viewer, char letter) {
-  char found = 0;
-  int line = TermLineForLetter(letter, found);
+// Tab and Shift+Tab.
+void SelectLink(Viewer& viewer, int step) {
+  int link = StepLink(viewer.Links, viewer.Selected, Buffer().TopLine, step);
+  if (link < 0) {
+    NoteOnBar(viewer.Bar, "No \"See also\" name on this page");
+    return;
+  }
+  viewer.Selected = link;
+  DrawPage(viewer, true);
+  NoteOnBar(viewer.Bar, "Enter opens " + viewer.Links[link].Name + "   Backspace comes back here");
+}
+
+// Enter: the selected link's subject; the place left is remembered.
+void FollowLink(Viewer& viewer) {
+  if (viewer.Selected < 0) return;
+  const std::string code = viewer.Links[viewer.Selected].Code;
+  RememberPlace(Place{viewer.Code, Buffer().TopLine, false});
+  viewer.GlossariesOpen = 0;
+  OpenTopic(viewer, code);
+}
+
+// Backspace and Alt+Left: the subject read before, at the line where it was left.
+void GoBack(Viewer& viewer) {
+  Place place;
+  if (!TakeLastPlace(place)) {
+    NoteOnBar(viewer.Bar, "No subject read before this one");
+    return;
+  }
+  if (place.LeftForGlossary && viewer.GlossariesOpen > 0) --viewer.GlossariesOpen;
+  OpenPlace(viewer, place);
+}
+
+// F2: the glossary, over the topic shown.
+void OpenGlossary(Viewer& viewer) {
+  if (viewer.GlossariesOpen == 0) viewer.UnderGlossary = viewer.Code;
+  ++viewer.GlossariesOpen;
+  RememberPlace(Place{viewer.Code, Buffer().TopLine, true});
+  OpenTopic(viewer, GlossaryCode);
+}
+
+// Esc in a glossary opened by F2: the topic it was opened over, read again from its first page.
+void CloseGlossary(Viewer& viewer) {
+  --viewer.GlossariesOpen;
+  Place place;
+  std::string code = viewer.GlossariesOpen > 0 ? std::string(GlossaryCode) : viewer.UnderGlossary;
+  if (PeekLastPlace(place) && place.LeftForGlossary) {
+    TakeLastPlace(place);
+    code = place.Code;
+  }
+  OpenTopic(viewer, code);
+}
+
+// In the glossary, a character typed: the first term from the current one that begins with the
+// characters typed so far.
+void TypeAheadTo(Viewer& viewer, char ch) {
+  if (ch == ' ' && (viewer.Typed.Text.empty() || viewer.Typed.Failed)) return;
+  int line = TypeAheadTerm(viewer.Typed, ch, Buffer().TopLine);
   if (line == 0) {
-    NoteOnBar(viewer.Bar, std::string("No term begins with ") + letter + " or a later letter");
+    NoteOnBar(viewer.Bar, "No term begins with " + viewer.Typed.Text);
     return;
   }
   ShowLine(viewer, line, true);
-  if (found != letter) NoteOnBar(viewer.Bar, std::string("No term begins with ") + letter);
+  NoteOnBar(viewer.Bar, "Term: " + viewer.Typed.Text);
 }
 
 void ExportSection(Viewer& viewer) {
@@ -125,115 +210,133 @@ void ExportSection(Viewer& viewer) {
   NoteOnBar(viewer.Bar, frame::ExportLines(name, lines));
 }
 
-bool IsLetter(uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool Typeable(uint8_t ch) { return ch >= ' ' && ch < 0x7F && ch != '/'; }
 
-char Upper(uint8_t ch) { return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch); }
-
-// An ordinary key (not Esc): the find's keys, the export, and in the glossary the letters.
+// An ordinary key (not Esc).
 void ActOnCharacter(Viewer& viewer, uint8_t ch) {
-  if (ch == '/') {
-    AskAndFind(viewer);
-  } else if (ch == CtrlP) {
-    ExportSection(viewer);
-  } else if (viewer.Find.Active() && (ch == 'n' || ch == 'N')) {
-    FindNext(viewer, ch == 'n' ? 1 : -1);
-  } else if (ViewerMode() == 'G' && !viewer.Find.Active() && IsLetter(ch)) {
-    GoToLetter(viewer, Upper(ch));
+  const bool findKey = viewer.Find.Active() && (ch == 'n' || ch == 'N');
+  if (ViewerMode() == 'G' && !viewer.Find.Active() && Typeable(ch)) {
+    TypeAheadTo(viewer, static_cast<char>(ch));
+    return;
+  }
+  EndTypeAhead(viewer.Typed);
+  if (ch == '/') AskAndFind(viewer);
+  else if (ch == CtrlP) ExportSection(viewer);
+  else if (findKey) StepFind(viewer, ch == 'n' ? 1 : -1);
+  else if (ch == screen::KeyTab) SelectLink(viewer, 1);
+  else if (ch == screen::KeyEnter) FollowLink(viewer);
+  else if (ch == screen::KeyBackspace) GoBack(viewer);
+}
+
+// An extended key, by its scan code.
+void ActOnScan(Viewer& viewer, uint8_t scan, uint8_t shift) {
+  state::TopicBuffer& b = Buffer();
+  EndTypeAhead(viewer.Typed);
+  switch (scan) {
+    case screen::scan::Up:
+      if (b.TopLine > b.SectionFirst) {
+        --b.TopLine;
+        DrawPage(viewer, true);
+        screen::Pause(state::Image().Settings.ScrollRate);
+      }
+      break;
+    case screen::scan::Down:
+      if (b.TopLine <= b.SectionLast - state::PageLines) {
+        ++b.TopLine;
+        DrawPage(viewer, true);
+        screen::Pause(state::Image().Settings.ScrollRate);
+      }
+      break;
+    case screen::scan::PgUp:
+      if (b.TopLine > b.SectionFirst) {
+        b.TopLine -= std::min(state::PageLines, b.TopLine - b.SectionFirst);
+        DrawPage(viewer, true);
+      }
+      break;
+    case screen::scan::PgDn:
+      if (b.TopLine < b.SectionLast - state::PageLines) {
+        b.TopLine += state::PageLines;
+        DrawPage(viewer, true);
+      }
+      break;
+    case screen::scan::F1:
+      frame::ShowMainHelp();
+      frame::DrawViewerBar();
+      DrawPage(viewer, false);
+      break;
+    case screen::scan::F3:
+      if (ViewerMode() == 'M') {
+        tools::RunCalculator();
+        frame::DrawViewerBar();
+        DrawPage(viewer, false);
+      }
+      break;
+    case screen::scan::F2:
+      OpenGlossary(viewer);
+      break;
+    case screen::scan::ShiftTab:
+      SelectLink(viewer, -1);
+      break;
+    case screen::scan::Left:
+      if (shift & screen::shift::Alt) GoBack(viewer);
+      break;
+    default:
+      break;
   }
 }
 
 }  // namespace
 
-void ShowTopic(const std::string& code) { ShowTopicAt(code, TopicStart{}); }
+bool ShowTopic(const std::string& code) { return ShowTopicAt(code, TopicStart{}); }
 
-void ShowTopicAt(const std::string& code, const TopicStart& start) {
-  // The glossary opened by F2 is a viewer of its own; its Esc reads the interrupted topic again.
-  // Viewers opened on top of each other are counted, not nested, so any number of F2 is safe.
-  const std::string baseCode = code;
-  long glossariesOpen = 0;
+bool ShowTopicAt(const std::string& code, const TopicStart& start) {
+  ForgetPlaces();
   Viewer viewer;
-  OpenTopic(viewer, baseCode);
+  if (!OpenTopic(viewer, code)) return false;
   if (!start.Texts.empty() || start.SectionLine > 0) {
     state::TopicBuffer& b = Buffer();
     int line = std::clamp(b.SectionFirst + start.SectionLine, b.SectionFirst, std::max(b.SectionFirst, b.SectionLast));
-    viewer.Find = ViewerFind{start.Texts, start.Shown, line, true};
+    viewer.Find = MakeFind(start.Texts, start.Shown, true);
     ShowLine(viewer, line, true);
+    auto first = std::find_if(viewer.Find.Matches.begin(), viewer.Find.Matches.end(),
+                              [&](const FindMatch& m) { return m.Line >= line; });
+    if (first != viewer.Find.Matches.end()) {
+      viewer.Find.Current = static_cast<int>(first - viewer.Find.Matches.begin());
+      DrawPage(viewer, true);
+      NoteOnBar(viewer.Bar, MatchNote(viewer.Find, 1, false));
+    }
   }
   for (;;) {
     uint8_t ch = screen::ReadKeyChar();
+    const uint8_t shift = screen::LastKeyShift();
     if (viewer.Bar.Held) GiveBackBar(viewer.Bar);
     state::TopicBuffer& b = Buffer();
     b.TopLine = std::clamp(b.TopLine, 1, state::MaxTopicLines - 10);
     if (ch == screen::KeyEsc) {
+      EndTypeAhead(viewer.Typed);
       if (viewer.Find.Active() && !viewer.Find.Given) {
         // The first Esc after a find clears it; the marks of a search leave with the viewer.
         viewer.Find = ViewerFind{};
         DrawPage(viewer, true);
         continue;
       }
-      if (glossariesOpen == 0) break;
-      --glossariesOpen;
-      ViewerMode() = 'M';
-      OpenTopic(viewer, glossariesOpen == 0 ? baseCode : GlossaryCode);
-      continue;
-    }
-    if (ch != 0) {
+      if (viewer.GlossariesOpen == 0) break;
+      CloseGlossary(viewer);
+    } else if (ch != 0) {
       ActOnCharacter(viewer, ch);
-      continue;
+    } else {
+      ActOnScan(viewer, screen::ReadKeyChar(), shift);
     }
-    switch (screen::ReadKeyChar()) {
-      case screen::scan::Up:
-        if (b.TopLine > b.SectionFirst) {
-          --b.TopLine;
-          DrawPage(viewer, true);
-          screen::Pause(state::Image().Settings.ScrollRate);
-        }
-        break;
-      case screen::scan::Down:
-        if (b.TopLine <= b.SectionLast - state::PageLines) {
-          ++b.TopLine;
-          DrawPage(viewer, true);
-          screen::Pause(state::Image().Settings.ScrollRate);
-        }
-        break;
-      case screen::scan::PgUp:
-        if (b.TopLine > b.SectionFirst) {
-          b.TopLine -= std::min(state::PageLines, b.TopLine - b.SectionFirst);
-          DrawPage(viewer, true);
-        }
-        break;
-      case screen::scan::PgDn:
-        if (b.TopLine < b.SectionLast - state::PageLines) {
-          b.TopLine += state::PageLines;
-          DrawPage(viewer, true);
-        }
-        break;
-      case screen::scan::F1:
-        if (ViewerMode() == 'M') {
-          frame::ShowMainHelp();
-          frame::DrawViewerBar();
-          DrawPage(viewer, false);
-        }
-        break;
-      case screen::scan::F3:
-        if (ViewerMode() == 'M') {
-          tools::RunCalculator();
-          frame::DrawViewerBar();
-          DrawPage(viewer, false);
-        }
-        break;
-      case screen::scan::F2:
-        ++glossariesOpen;
-        ViewerMode() = 'G';
-        OpenTopic(viewer, GlossaryCode);
-        break;
-      default:
-        break;
+    if (viewer.Ended) {
+      ForgetPlaces();
+      return false;
     }
   }
+  ForgetPlaces();
   frame::DrawMainScreen();
   screen::ShowCursor();
   screen::ClearWindow();
+  return true;
 }
 
 }  // namespace topics

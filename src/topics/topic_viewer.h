@@ -1,7 +1,9 @@
 // The topic viewer: a section of a topic file in rows 2 to 24, scrolled with the arrow and page
-// keys, with the glossary, the help screen and the calculator on their function keys; / finds a
-// text (n next, N previous), Ctrl+P exports the section, and in the glossary a letter goes to
-// its first term.
+// keys, with the glossary, the help screen and the calculator on their function keys. / finds a
+// text (n and N go to the next and previous match, round the section); Tab and Shift+Tab select
+// a name of a "See also" list, Enter opens its subject, Backspace and Alt+Left go back to the
+// subject read before; Ctrl+P exports the section; in the glossary the characters typed go to
+// the first term that begins with them.
 #pragma once
 
 #include <string>
@@ -18,7 +20,9 @@ struct TopicStart {
 };
 
 // Shows the topic of the code (a subject or the glossary) until Esc; then draws the main screen.
-void ShowTopic(const std::string& code);
-void ShowTopicAt(const std::string& code, const TopicStart& start);
+// False when the program ended inside a pop-up (a topic file missing), which ended the pop-up:
+// the caller returns at once.
+[[nodiscard]] bool ShowTopic(const std::string& code);
+[[nodiscard]] bool ShowTopicAt(const std::string& code, const TopicStart& start);
 
 }  // namespace topics

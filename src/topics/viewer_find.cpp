@@ -2,36 +2,16 @@
 
 #include <algorithm>
 
-#include "screen/surface.h"
 #include "state/program_image.h"
+#include "topics/viewer_marks.h"
 
 namespace topics {
 
 namespace {
 
-// The page's first row and the column of a line's first character (after two blanks).
-constexpr int FirstTextRow = 2, FirstTextColumn = 3;
-
 const state::TopicBuffer& Buffer() { return state::Image().Topic; }
 
-bool Holds(const ViewerFind& find, const std::string& foldedLine) {
-  for (const std::string& text : find.Texts)
-    if (foldedLine.find(text) != std::string::npos) return true;
-  return false;
-}
-
-uint8_t Reversed(uint8_t attr) {
-  return static_cast<uint8_t>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07) | (attr & 0x80));
-}
-
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-// A line that starts a glossary term: a non-blank first character and " - " after the term.
-bool StartsTerm(const char* line) {
-  std::string_view text(line);
-  return !text.empty() && text[0] != ' ' && text.find(" - ") != std::string_view::npos &&
-         text.find(" - ") > 0;
-}
+bool OnPage(int line, int topLine) { return line >= topLine && line < topLine + state::PageLines; }
 
 }  // namespace
 
@@ -42,58 +22,84 @@ std::string FoldCase(std::string_view text) {
   return folded;
 }
 
-int FindLine(const ViewerFind& find, int from, int step) {
+std::vector<FindMatch> SectionMatches(const std::vector<std::string>& texts) {
   const state::TopicBuffer& b = Buffer();
-  if (!find.Active()) return 0;
-  for (int line = std::max(from, b.SectionFirst); line >= b.SectionFirst && line <= b.SectionLast;
-       line += step)
-    if (Holds(find, FoldCase(b.Lines[line]))) return line;
-  return 0;
+  std::vector<FindMatch> matches;
+  for (int line = std::max(b.SectionFirst, 1); line <= b.SectionLast && line <= state::MaxTopicLines; ++line) {
+    const std::string folded = FoldCase(b.Lines[line]);
+    // Each character once, however many texts match over it; a run of marked characters is one
+    // match.
+    bool marked[state::TopicLineLength + 1] = {};
+    for (const std::string& text : texts) {
+      if (text.empty()) continue;
+      for (size_t at = folded.find(text); at != std::string::npos; at = folded.find(text, at + 1))
+        std::fill(marked + at, marked + std::min(at + text.size(), folded.size()), true);
+    }
+    for (size_t i = 0; i < folded.size(); ++i) {
+      if (!marked[i]) continue;
+      size_t end = i;
+      while (end < folded.size() && marked[end]) ++end;
+      matches.push_back(FindMatch{line, static_cast<int>(i), static_cast<int>(end - i)});
+      i = end;
+    }
+  }
+  return matches;
+}
+
+ViewerFind MakeFind(const std::vector<std::string>& texts, const std::string& shown, bool given) {
+  ViewerFind find;
+  find.Texts = texts;
+  find.Shown = shown;
+  find.Given = given;
+  find.Matches = SectionMatches(texts);
+  return find;
+}
+
+int StepMatch(const ViewerFind& find, int topLine, int step, bool& wrapped) {
+  wrapped = false;
+  const int count = static_cast<int>(find.Matches.size());
+  if (count == 0) return -1;
+  int next;
+  if (find.Current >= 0 && find.Current < count && OnPage(find.Matches[find.Current].Line, topLine)) {
+    next = find.Current + step;
+  } else if (step > 0) {
+    next = 0;
+    while (next < count && find.Matches[next].Line < topLine) ++next;
+  } else {
+    next = count - 1;
+    while (next >= 0 && find.Matches[next].Line >= topLine + state::PageLines) --next;
+  }
+  if (next >= count || next < 0) {
+    wrapped = true;
+    next = step > 0 ? 0 : count - 1;
+  }
+  return next;
+}
+
+std::string MatchNote(const ViewerFind& find, int step, bool wrapped) {
+  std::string note = "match " + std::to_string(find.Current + 1) + " of " +
+                     std::to_string(find.Matches.size());
+  if (wrapped)
+    note += step > 0 ? " - past the last match, back to the first"
+                     : " - past the first match, back to the last";
+  return note;
 }
 
 int TopLineShowing(int line, bool atTop) {
   const state::TopicBuffer& b = Buffer();
-  if (!atTop && line >= b.TopLine && line < b.TopLine + state::PageLines) return b.TopLine;
+  if (!atTop && OnPage(line, b.TopLine)) return b.TopLine;
   int lastPage = std::max(b.SectionFirst, b.SectionLast - state::PageLines + 1);
   return std::min(line, lastPage);
 }
 
 void MarkMatches(const ViewerFind& find) {
   const state::TopicBuffer& b = Buffer();
-  for (int line = b.TopLine; line < b.TopLine + state::PageLines && line <= b.SectionLast; ++line) {
-    if (line < 1 || line > state::MaxTopicLines) continue;
-    std::string folded = FoldCase(b.Lines[line]);
-    int row = FirstTextRow + line - b.TopLine;
-    // Each character once, however many texts match over it.
-    bool marked[state::TopicLineLength] = {};
-    for (const std::string& text : find.Texts)
-      for (size_t at = folded.find(text); at != std::string::npos && !text.empty();
-           at = folded.find(text, at + 1))
-        for (size_t i = at; i < at + text.size() && i < folded.size(); ++i) marked[i] = true;
-    for (size_t i = 0; i < folded.size() && i < sizeof marked; ++i) {
-      if (!marked[i]) continue;
-      int column = FirstTextColumn + static_cast<int>(i);
-      platform::Cell cell = screen::GetCell(column, row);
-      screen::PutCell(column, row, cell.Char, Reversed(cell.Attr));
-    }
+  for (size_t i = 0; i < find.Matches.size(); ++i) {
+    const FindMatch& m = find.Matches[i];
+    if (!OnPage(m.Line, b.TopLine)) continue;
+    MarkOnPage(m.Line, m.Column, m.Length,
+               static_cast<int>(i) == find.Current ? MarkLook::CurrentMatch : MarkLook::Match);
   }
-}
-
-int TermLineForLetter(char letter, char& found) {
-  const state::TopicBuffer& b = Buffer();
-  letter = Upper(letter);
-  int best = 0;
-  for (int line = b.SectionFirst; line <= b.SectionLast; ++line) {
-    if (!StartsTerm(b.Lines[line])) continue;
-    char first = Upper(b.Lines[line][0]);
-    if (first < letter) continue;
-    if (best == 0 || first < found) {
-      best = line;
-      found = first;
-      if (first == letter) break;
-    }
-  }
-  return best;
 }
 
 }  // namespace topics

@@ -2,6 +2,8 @@
 // and the ends of the loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -56,11 +58,12 @@ TEST(TopicMenuTable, EverySubjectKeyIsInTheKeyTableOnceAndTheRestOpenNothing) {
       tableKeys.insert(file.Keys[i]);
       ++count;
     }
-  EXPECT_EQ(count, 207);
-  EXPECT_EQ(tableKeys.size(), 207u);
-  EXPECT_EQ(std::size(topics::KeyTable), 36u);
-  const std::set<int> opensNothing = {0,   38,  55,  62,  79,  89,  114, 122, 131, 140,
-                                      141, 148, 149, 150, 155, 156, 161, 162, 163, 164,
+  EXPECT_EQ(count, 218);
+  EXPECT_EQ(tableKeys.size(), 218u);
+  EXPECT_EQ(std::size(topics::KeyTable), 43u);
+  // The eleven subjects added after the first 207 took the first free numbers.
+  for (int key : {38, 55, 62, 79, 89, 114, 122, 131, 140, 141, 148}) EXPECT_TRUE(tableKeys.count(key)) << key;
+  const std::set<int> opensNothing = {0,   149, 150, 155, 156, 161, 162, 163, 164,
                                       167, 171, 207, 228, 229, 232, 234};
   std::set<int> leafKeys;
   for (const topics::TopicMenuRow& row : topics::TopicMenuTree) {
@@ -78,6 +81,28 @@ TEST(TopicMenuTable, EverySubjectKeyIsInTheKeyTableOnceAndTheRestOpenNothing) {
   EXPECT_EQ(levels, 22);
 }
 
+// Every vertical level's box stands between screen rows 3 and 23, and no two items of a level
+// share a select letter.
+TEST(TopicMenuTable, EachLevelFitsTheScreenAndKeepsItsLettersApart) {
+  const int count = topics::TopicMenuItemCount;
+  for (int opener = 0; opener < count; ++opener) {
+    const topics::TopicMenuRow& open = topics::TopicMenuTree[opener];
+    if (open.Opens.Column == 0) continue;  // opens no level
+    int depth = open.Depth + 1, lastRow = 0;
+    std::set<char> letters;
+    for (int i = opener + 1; i < count && topics::TopicMenuTree[i].Depth >= depth; ++i) {
+      const topics::TopicMenuRow& item = topics::TopicMenuTree[i];
+      if (item.Depth != depth) continue;
+      lastRow = std::max(lastRow, item.Position);
+      if (item.Select == 0) continue;
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item.Text[item.Select - 1])));
+      EXPECT_TRUE(letters.insert(letter).second) << open.Text << ": " << item.Text;
+    }
+    EXPECT_GE(open.Opens.Row, 3) << open.Text;
+    EXPECT_LE(open.Opens.Row + lastRow + 1, 23) << open.Text;
+  }
+}
+
 TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
   std::set<int> subjects;
   for (int i = 1; i < topics::SubjectIndexCount; ++i) {
@@ -87,8 +112,9 @@ TEST(TopicMenuTable, IndexKeysLeadToSubjects) {
     EXPECT_EQ(topics::SubjectIndex[i].Text[0], ' ');
     EXPECT_LE(std::strlen(topics::SubjectIndex[i].Text), 37u);
   }
-  EXPECT_EQ(subjects.size(), 203u);
-  for (int key : {192, 212, 223, 227}) EXPECT_FALSE(subjects.count(key));
+  // Every subject has an index name, so that a "See also" list can name any of them.
+  EXPECT_EQ(subjects.size(), 218u);
+  for (int key : {192, 212, 223, 227}) EXPECT_TRUE(subjects.count(key));
 }
 
 TEST(MainLoop, TheRequestFromEndToEnd) {
@@ -175,6 +201,8 @@ TEST(MainLoop, CommandKeys) {
   EXPECT_EQ(s.RowText("glossary", 25), "                 To Return to Main Program - Push Esc Key");
   EXPECT_EQ(s.RowText("after glossary", 25), MainLegend);  // ViewerMode back to 'M'
   EXPECT_NE(s.RowText("help", 4).find("HELP  SCREEN"), std::string::npos);
+  EXPECT_NE(s.RowText("help", 24).find("Tab Shift+Tab"), std::string::npos);  // the reader's keys
+  EXPECT_NE(s.RowText("help", 25).find("Ctrl+P"), std::string::npos);
   EXPECT_EQ(s.RowText("after help", 25), MainLegend);
   EXPECT_NE(s.RowText("about", 8).find("BRIXLEY"), std::string::npos);
   EXPECT_EQ(s.RowText("utility", 25), "         Brixley Utility");

@@ -13,8 +13,9 @@ using testing_support::Session;
 
 namespace {
 
-testing_support::RunResult Start(Session& s, std::vector<std::string> arguments) {
-  return s.Run([&] { app::StartUp(arguments); });
+testing_support::RunResult Start(Session& s, std::vector<std::string> arguments,
+                                 const app::StartLinks& links = {}) {
+  return s.Run([&] { app::StartUp(arguments, links); });
 }
 
 }  // namespace
@@ -33,8 +34,8 @@ TEST(StartUp, UnknownOptionsAreWrittenBackAsTyped) {
     for (int row = 1; row <= 25 && screen.size() < written.size(); ++row) screen += s.Row("", row);
     EXPECT_EQ(screen.substr(0, written.size()), written);
     EXPECT_FALSE(state::Image().StandardOperation);
-    // The message is one line, however the screen wrapped it.
-    EXPECT_EQ(screen::Transcript(), written + "\n");
+    // The message is one line, however the screen wrapped it, and a line pointing to the help.
+    EXPECT_EQ(screen::Transcript(), written + "\nTry 'brixl --help'.\n");
   }
 }
 
@@ -84,9 +85,10 @@ TEST(StartUp, AnUnloadWithNoCopyHereNamesTheTerminalsOfTheCopiesElsewhere) {
        "Resident copies run in /dev/pts/7, /dev/pts/9: enter brixl /U in one of them."},
   };
   for (const Case& c : cases) {
-    app::SetCopyTerminals(c.List);
+    app::StartLinks links;
+    links.Copies = c.List;
     Session s;
-    auto result = Start(s, {"/U"});
+    auto result = Start(s, {"/U"}, links);
     ASSERT_TRUE(result.Ended);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(s.RowText("", 1), "Brixl is not loaded, so it cannot be unloaded!");
@@ -97,7 +99,6 @@ TEST(StartUp, AnUnloadWithNoCopyHereNamesTheTerminalsOfTheCopiesElsewhere) {
       EXPECT_EQ(second.substr(0, c.SecondRow.size()), c.SecondRow);
     }
   }
-  app::SetCopyTerminals(nullptr);
 }
 
 TEST(StartUp, HelpAndVersionPrintAndEndWithZeroWithoutTheSettingsFile) {
@@ -124,20 +125,20 @@ TEST(StartUp, HelpAndVersionPrintAndEndWithZeroWithoutTheSettingsFile) {
 }
 
 TEST(StartUp, AScreenRoadOnATerminalThatCannotShowItIsRefusedBeforeTheSettingsAreRead) {
-  app::SetScreenCheck([](std::string& refusal) {
+  app::StartLinks refusing;
+  refusing.ScreenCheck = [](std::string& refusal) {
     refusal = "cannot draw here";
     return false;
-  });
+  };
   for (std::vector<std::string> args : {std::vector<std::string>{"/S"}, {"--standalone"}, {}}) {
     Session s;
-    auto result = Start(s, args);
+    auto result = Start(s, args, refusing);
     ASSERT_TRUE(result.Ended);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(s.RowText("", 1), "cannot draw here");
   }
   // Roads that do not draw are not refused.
   Session s;
-  auto result = Start(s, {"--version"});
+  auto result = Start(s, {"--version"}, refusing);
   EXPECT_EQ(result.ExitCode, 0);
-  app::SetScreenCheck(nullptr);
 }

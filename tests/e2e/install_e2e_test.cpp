@@ -68,8 +68,23 @@ class Installed : public testing::Test {
     for (const char* topic : {"BRIXA01", "BRIXB01", "BRIXG01", "BRIXY01"})
       EXPECT_TRUE(fs::exists(prefix / "share" / "brixley" / topic)) << topic;
     EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixl"));
-    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1"));
+    EXPECT_TRUE(fs::exists(prefix / "share" / "man" / "man1" / "brixl.1.gz"));
     EXPECT_FALSE(fs::exists(prefix / "brixdesk"));
+    // The search index with the data, its helper where the program looks for it.
+    EXPECT_TRUE(fs::exists(prefix / "share" / "brixley" / "BRIXSRCH"));
+    EXPECT_TRUE(fs::exists(prefix / "lib" / "brixley" / "brixsrch"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "brixsrch"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "brixley" / "BRIXSRCH.build"));
+  }
+
+  // The installed program searches, from any directory, with a home of its own.
+  void ExpectSearchWorks(const fs::path& prefix) {
+    fs::path home = OwnDirectory("search-home", geteuid()), out = base_ / "search.out";
+    ASSERT_EQ(Shell("cd / && HOME=" + Quoted(home) + " XDG_CONFIG_HOME= " + Quoted(prefix / "bin" / "brixl") +
+                    " --search sinking funds > " + Quoted(out) + " 2>&1"),
+              0)
+        << ReadFile(out);
+    EXPECT_EQ(ReadFile(out).rfind("Sinking fund\n", 0), 0u) << ReadFile(out);
   }
 
   // A directory of base owned by the user, mode 0700 (or 0755 when others must enter it).
@@ -89,6 +104,7 @@ class Installed : public testing::Test {
 TEST_F(Installed, CmakeInstallWritesTheFileSystemHierarchyAndManReadsThePage) {
   InstallWithCmake();
   ExpectFhsLayout(Prefix());
+  ExpectSearchWorks(Prefix());
   if (!Have("man")) GTEST_SKIP() << "man is not installed (scripts/setup.sh installs man-db)";
   fs::path out = base_ / "man.txt", err = base_ / "man.err";
   ASSERT_EQ(Shell("MANPATH=" + Quoted(Prefix() / "share" / "man") + " MANWIDTH=80 MANPAGER=cat "
@@ -130,8 +146,12 @@ TEST_F(Installed, TheDebianPackageUnpacksToTheHierarchyAndRunsFromIt) {
   fs::path root = base_ / "root";
   ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root)), 0);
   ExpectFhsLayout(root / "usr");
+  ExpectSearchWorks(root / "usr");
   ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Package > " + Quoted(base_ / "field")), 0);
   EXPECT_EQ(ReadFile(base_ / "field"), "brixley\n");
+  // The search helper's library is a dependency of the package.
+  ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Depends > " + Quoted(base_ / "depends")), 0);
+  EXPECT_NE(ReadFile(base_ / "depends").find("libxapian"), std::string::npos) << ReadFile(base_ / "depends");
 
   // Run from elsewhere, with a home of its own: the settings are the user's, made on first use.
   ASSERT_EQ(Shell("cd / && " + Quoted(root / "usr" / "bin" / "brixl") + " --version > " +
@@ -245,6 +265,21 @@ TEST_F(Installed, WithoutAHomeTheInstalledProgramSaysWhatIsMissing) {
   EXPECT_EQ(Shell("cd / && env -u HOME " + Quoted(Prefix() / "bin" / "brixl") +
                   " /U < /dev/null > /dev/null 2>&1"),
             1);
+
+  // A home that is not there is never made: the reference says so, the printing commands work.
+  fs::path missing = base_ / "nonexistent" / "x";
+  const std::string withMissingHome =
+      "env -u XDG_CONFIG_HOME HOME=" + Quoted(missing) + " " + Quoted(Prefix() / "bin" / "brixl");
+  for (const char* road : {" /S", ""}) {
+    TmuxSession again;
+    ASSERT_TRUE(again.Start(withMissingHome + road + " 2> " + Quoted(err), base_));
+    EXPECT_EQ(again.WaitForExit(), 1) << road;
+    EXPECT_EQ(ReadFile(err).rfind("brixl: " + missing.string() + " is not a directory", 0), 0u)
+        << ReadFile(err);
+    EXPECT_EQ(again.Capture().find("is now installed"), std::string::npos) << road;
+  }
+  EXPECT_EQ(Shell("cd / && " + withMissingHome + " --list < /dev/null > /dev/null"), 0);
+  EXPECT_FALSE(fs::exists(base_ / "nonexistent"));
 }
 
 }  // namespace

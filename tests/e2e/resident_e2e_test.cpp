@@ -138,6 +138,28 @@ TEST_F(Resident, ASubjectOpenedAndClosedInThePopupLeavesThePaneAsItWas) {
   EXPECT_TRUE(WaitForCapture(tmux, before)) << tmux.Capture(true);
 }
 
+TEST_F(Resident, InThePopupALinkIsFollowedAndAltLeftGoesBack) {
+  TmuxSession tmux;
+  Install(tmux);
+  tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendText("ba3");
+  ASSERT_TRUE(tmux.WaitForText("TRIAL BALANCE")) << tmux.Capture();
+  tmux.SendKeys({"PgDn", "PgDn"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"Tab"});
+  ASSERT_TRUE(tmux.WaitForText("Enter opens Posting To Ledger")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("POSTING TO LEDGER")) << tmux.Capture();
+  // Alt reaches the pop-up through the BIOS's shift state: Alt+Left is not a plain Left.
+  tmux.SendKeys({"M-Left"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2"));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("ready>"));
+}
+
 TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
   TmuxSession tmux;
   Install(tmux);
@@ -176,11 +198,19 @@ TEST_F(ResidentWithColouredPrompt, TheColouredPromptComesBackWithItsColours) {
 TEST_F(Resident, OutputOfTheHeldShellAppearsAfterThePopup) {
   TmuxSession tmux;
   Install(tmux);
-  tmux.SendText("sleep 0.5; echo produced-meanwhile\n");
+  tmux.SendText("sleep 0.5; echo produced-meanwhile; echo > written.mark\n");
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText("Brixley Plus"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the shell writes meanwhile
+  // The shell has written (the mark comes after its line), and a key through the pop-up has been
+  // answered since: the host has been round its loop with the shell's output waiting.
+  for (int i = 0; i < 500 && !fs::exists(root_ / "brixdesk" / "written.mark"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(root_ / "brixdesk" / "written.mark"));
+  tmux.SendKeys({"F9"});
+  ASSERT_TRUE(tmux.WaitForText("Push any key to continue")) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("produced-meanwhile"), std::string::npos);
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Help-F1"));
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitForText("produced-meanwhile"));
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -105,10 +106,25 @@ TEST_F(Fault, AfterKillNineUnloadClearsWhatWasLeftAndANewInstallWorks) {
 TEST_F(Fault, TheShellEndingDuringAPopupEndsTheHostWhenThePopupIsLeft) {
   TmuxSession tmux;
   Install(tmux);
-  tmux.SendText("sleep 0.5; exit 5\n");
+  tmux.SendText("echo $$ > shell.pid; sleep 0.5; exit 5\n");
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText(PoppedUp));
-  SleepMs(1200);  // the shell has ended meanwhile
+  // The shell has ended once it is gone or a zombie (the host reaps it only after the pop-up).
+  fs::path pidFile = Brixdesk() / "shell.pid";
+  auto shellEnded = [&] {
+    std::string pid = ReadFile(pidFile);
+    if (pid.empty() || pid.back() != '\n') return false;
+    std::string stat = ReadFile("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+    size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
+  };
+  for (int i = 0; i < 500 && !shellEnded(); ++i) SleepMs(20);
+  ASSERT_TRUE(shellEnded());
+  // A key through the pop-up and its answer: the host has gone round its loop since.
+  tmux.SendKeys({"F9"});
+  ASSERT_TRUE(tmux.WaitForText("Push any key to continue")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText(PoppedUp));
   EXPECT_NE(tmux.Capture().find(PoppedUp), std::string::npos);
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 5);
@@ -179,9 +195,32 @@ TEST_F(Fault, AReadOnlySwapDirectoryRefusesTheInstallWithTheReason) {
   }
   EXPECT_EQ(tmux.WaitForExit(), 1);
   std::string screen = tmux.Capture();
-  EXPECT_NE(screen.find("Error attempting to swap memory - program aborting\n" + copy.string()),
+  // Refused before anything says it is installed, with the directory and the reason.
+  EXPECT_NE(screen.find("brixl: cannot install: " + copy.string() + " (where the swap files go): "),
             std::string::npos)
       << screen;
+  EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
+  for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
+    EXPECT_FALSE(fs::exists(copy / name)) << name;
+  ExpectTerminalRestored(tmux);
+}
+
+// A copy's directory that others may write to (where its socket and swap files go) is refused
+// before the install says anything, as root too (the mode decides, not the access).
+TEST_F(Fault, ACopyDirectoryOthersMayWriteRefusesTheInstallBeforeItsMessages) {
+  TmuxSession tmux;
+  fs::path copy = StartInPreparedDirectory(
+      tmux, [](const fs::path& copy) { chmod(copy.c_str(), 0777); });
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(tmux.WaitForExit(), 1);
+  std::string screen = tmux.Capture();
+  screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());  // as one line
+  EXPECT_NE(screen.find("brixl: cannot install: no safe directory for the socket of the resident "
+                        "copy: " + copy.string() + " is open to other users"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Error attempting to swap memory"), std::string::npos) << screen;
   for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
     EXPECT_FALSE(fs::exists(copy / name)) << name;
   ExpectTerminalRestored(tmux);
@@ -201,9 +240,24 @@ TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
     ASSERT_FALSE(copy.empty());
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV1.$$$: a symbolic link is in the way")) << tmux.Capture();
+    // Refused before the install says it is done.
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
     EXPECT_EQ(ReadFile(victim), "the user's own words\n");
     EXPECT_TRUE(fs::is_symlink(copy / "DEZUDAV1.$$$"));
     fs::remove(copy / "DEZUDAV1.$$$");
+  }
+  // The same for the second swap file.
+  {
+    TmuxSession tmux;
+    fs::path copy = StartInPreparedDirectory(
+        tmux, [](const fs::path& copy) { fs::create_symlink(victim, copy / "DEZUDAV2.$$$"); });
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(tmux.WaitForExit(), 1);
+    EXPECT_TRUE(tmux.WaitForText("DEZUDAV2.$$$: a symbolic link is in the way")) << tmux.Capture();
+    EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
+    EXPECT_FALSE(fs::exists(copy / "DEZUDAV1.$$$"));  // the first one's trial left nothing
+    EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+    fs::remove(copy / "DEZUDAV2.$$$");
   }
   TmuxSession tmux;
   Install(tmux);
@@ -312,14 +366,16 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_TRUE(tmux.WaitForText("flood-42", false, 20000)) << tmux.Capture();
   // A program that reads nothing, a megabyte pasted behind it, then Ctrl-C: the program is
   // interrupted at once and the paste it never read is dropped, not typed into the shell.
-  tmux.SendText("sleep 60\n");
-  SleepMs(200);
+  tmux.SendText("echo sleeping-$((6*7)); sleep 60\n");
+  ASSERT_TRUE(tmux.WaitForText("sleeping-42")) << tmux.Capture();
   tmux.PasteBytes(pasted);
   SleepMs(500);
   tmux.SendKeys({"C-c"});
   tmux.SendText("echo interrupted-$((6*7))\n");
   EXPECT_TRUE(tmux.WaitForText("interrupted-42", false, 10000)) << tmux.Capture();
-  SleepMs(300);
+  // Whatever of the paste reached the shell would show before the answer to a later line.
+  tmux.SendText("echo checked-$((6*7))\n");
+  EXPECT_TRUE(tmux.WaitForText("checked-42", false, 10000)) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("line 1"), std::string::npos) << tmux.Capture();
   EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   tmux.SendText("exit\n");

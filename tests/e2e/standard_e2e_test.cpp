@@ -100,3 +100,26 @@ TEST_F(ShippedData, EverySubjectOfTheMenuOpensRealText) {
 }
 
 }  // namespace
+
+TEST_F(ShippedData, ALinkFollowedWithTheTerminalsKeysAndBackWithAltLeft) {
+  TmuxSession tmux;
+  Start(tmux);
+  tmux.SendText("ba3");
+  ASSERT_TRUE(tmux.WaitForText("TRIAL BALANCE")) << tmux.Capture();
+  // The last page holds the list; Shift+Tab (the terminal's back-tab) selects its last name.
+  tmux.SendKeys({"PgDn", "PgDn"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"BTab"});
+  ASSERT_TRUE(tmux.WaitForText("Enter opens Closing - End of Period")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("CLOSING, END OF PERIOD")) << tmux.Capture();
+  // Alt+Left: back to the page that was left; Tab there selects the list's first name.
+  tmux.SendKeys({"M-Left"});
+  ASSERT_TRUE(tmux.WaitForText("See also: Posting To Ledger; Work Sheet")) << tmux.Capture();
+  tmux.SendKeys({"Tab"});
+  ASSERT_TRUE(tmux.WaitForText("Enter opens Posting To Ledger")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Utilities-F5")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ExpectEndedAndRestored(tmux);
+}

@@ -2,6 +2,7 @@
 // too small, signals, and the terminal as it was afterwards on every one of these ways out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,43 @@ TEST_F(OnTerminal, AnUnknownOptionPrintsItsMessageOnTheNormalScreenAndEndsWithTw
   std::vector<std::string> lines = tmux.CaptureLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Try 'brixl --help'.");
+  ExpectTerminalRestored(tmux);
+}
+
+// A settings file the user may not write, as a user who is not root (nobody, when the tests run
+// as root): used as usual; leaving the utility says on row 25 that it was not saved, and the
+// colours chosen stay in force for the run.
+TEST_F(OnTerminal, AReadOnlySettingsFileIsUsedAndASaveSaysItCannotBe) {
+  std::string as;
+  if (geteuid() == 0) {
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    for (const fs::path& path : {root_, root_ / "brixdesk", Work(), root_ / "brixdesk" / "brixopts.r",
+                                 root_ / "brixdesk" / "brixl", Work() / "brixopts.r"})
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    as = "setpriv --reuid 65534 --regid 65534 --clear-groups ";
+  }
+  fs::path settings = root_ / "brixdesk" / "brixopts.r";
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed(as + "../brixdesk/brixl /S"), Work()));
+  ASSERT_TRUE(tmux.WaitForText("Utilities-F5")) << tmux.Capture();
+  tmux.SendKeys({"F5"});
+  ASSERT_TRUE(tmux.WaitForText("Brixley Utility")) << tmux.Capture();
+  tmux.SendText("c");
+  ASSERT_TRUE(tmux.WaitForText("monochrome-#5")) << tmux.Capture();
+  tmux.SendText("36");  // black on light grey
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Utility  Selection  Menu")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Settings not saved, kept for this run: ")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("brixopts.r: Permission denied")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Utilities-F5")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  EXPECT_EQ(ReadFile(settings), ShippedSettings);
   ExpectTerminalRestored(tmux);
 }
 
@@ -95,7 +133,8 @@ TEST_F(OnTerminal, ADamagedSettingsFileGivesTheMessageOnStandardErrorAndEndsWith
             "   All files for Brixley need to be in the same\n"
             "   subdirectory (\\brixdesk).                             \n\n"
             "   Program has been aborted.  You may need to reload      \n"
-            "   Brixley                                                \n");
+            "   Brixley                                                \n"
+            "   " + (root_ / "brixdesk" / "brixopts.r").string() + ": 5 bytes, fewer than 7\n");
   ExpectTerminalRestored(tmux);
 }
 
@@ -157,17 +196,98 @@ TEST_F(OnTerminal, WithoutAUtf8LocaleTheBoxesAreTheTerminalsOwnLineCharacters) {
   for (char ch : bytes) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << "a byte beyond ASCII";
 }
 
-TEST_F(OnTerminal, ATerminalThatCannotMoveTheCursorIsRefusedClearly) {
-  for (std::string setting : {"TERM=dumb", "-u TERM"}) {
+// The cursor's shape: set, and given back at the end with the entry's own reset (xterm's Se is
+// CSI 2 SP q, a steady block; CSI 0 SP q would leave xterm's cursor blinking), where terminfo
+// has both Ss and Se; never touched where it has neither (rxvt-unicode).
+TEST_F(OnTerminal, TheCursorShapeIsGivenBackWithTheEntrysResetOrNeverTouched) {
+  struct Case {
+    const char* term;
+    bool shaped;
+  } cases[] = {{"xterm-256color", true}, {"rxvt-unicode-256color", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    fs::remove(Work() / "screen.bytes");
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start(Framed("env " + setting + " ../brixdesk/brixl /S 2>err.txt"), Work()));
-    ASSERT_EQ(tmux.WaitForExit(), 1) << setting;
+    ASSERT_TRUE(tmux.Start(
+        Framed(std::string("env TERM=") + c.term + " script -qfec '../brixdesk/brixl /S' screen.bytes"),
+        Work()));
+    ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+    tmux.SendKeys({"/"});  // the search's prompt shows the cursor
+    ASSERT_TRUE(tmux.WaitForText("Search all subjects for:")) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    ASSERT_EQ(tmux.WaitForExit(), 0);
+    std::string bytes = ReadFile(Work() / "screen.bytes");
+    size_t end = bytes.rfind("\x1b[?1049l");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[0 q"), std::string::npos);
+    if (c.shaped) {
+      EXPECT_NE(bytes.find("\x1b[3 q"), std::string::npos);  // the PC's underline cursor
+      size_t reset = bytes.rfind("\x1b[2 q");
+      ASSERT_NE(reset, std::string::npos);
+      EXPECT_LT(reset, end);
+      EXPECT_EQ(bytes.find(" q", reset + 4), std::string::npos);  // nothing set after it
+    } else {
+      EXPECT_EQ(bytes.find(" q"), std::string::npos);
+    }
+  }
+}
+
+// Every use of the screen (Standard operation, the install) is refused on a terminal it cannot
+// be drawn on, before anything is drawn; the printing commands work there.
+TEST_F(OnTerminal, ATerminalTheReferenceCannotBeDrawnOnIsRefusedClearly) {
+  struct Case {
+    const char* setting;
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"TERM=dumb", "/S", "brixl: this terminal (TERM=dumb) cannot move the cursor, "},
+      {"-u TERM", "/S", "brixl: this terminal (TERM is not set) cannot move the cursor, "},
+      {"TERM=vt52", "/S", "brixl: this terminal (TERM=vt52) does not take ANSI cursor addressing, "},
+      {"TERM=vt52", "", "brixl: this terminal (TERM=vt52) does not take ANSI cursor addressing, "},
+      {"TERM=no-such-terminal", "/S",
+       "brixl: this terminal (TERM=no-such-terminal) has no terminfo entry here, "},
+      {"TERM=no-such-terminal", "",
+       "brixl: this terminal (TERM=no-such-terminal) has no terminfo entry here, "},
+  };
+  for (const Case& c : cases) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(Framed(std::string("env ") + c.setting + " ../brixdesk/brixl " +
+                                  c.arguments + " 2>err.txt"),
+                           Work()));
+    ASSERT_EQ(tmux.WaitForExit(), 1) << c.setting << " " << c.arguments << tmux.Capture();
     std::string err = ReadFile(Work() / "err.txt");
-    EXPECT_EQ(err.rfind("brixl: this terminal (", 0), 0u) << err;
-    EXPECT_NE(err.find("cannot move the cursor"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+    EXPECT_NE(err.find("so the reference cannot be shown."), std::string::npos) << err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;  // no full-screen escapes
     EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.Capture().find("Brixl is now installed"), std::string::npos);
   }
+  for (const char* setting : {"TERM=vt52", "TERM=no-such-terminal", "TERM=dumb"}) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(std::string("env ") + setting +
+                               " ../brixdesk/brixl --help > out.txt",
+                           Work()));
+    EXPECT_EQ(tmux.WaitForExit(), 0) << setting;
+    EXPECT_EQ(ReadFile(Work() / "out.txt").rfind("Usage: brixl", 0), 0u) << setting;
+  }
+}
+
+// The linux console's entry has no smcup and rmcup: the program draws on the normal screen and
+// clears it at the end, the cursor at the top, so that nothing of its frame or bar is left.
+TEST_F(OnTerminal, WithoutAnAlternateScreenTheScreenIsClearedAtTheEnd) {
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Framed("echo written-before; TERM=linux ../brixdesk/brixl /S"), Work()));
+  ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  std::string screen = tmux.Capture();
+  EXPECT_EQ(screen.find("Help-F1"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("written-before"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_x},#{cursor_y}"), "0,0");
+  ExpectTerminalRestored(tmux);
 }
 
 TEST_F(OnTerminal, ATerminalTooSmallShowsANoticeUntilItIsEnlarged) {
@@ -210,7 +330,8 @@ TEST_F(InstalledBrixl, WithoutATerminalTheMessageRoadsPrintAndTheReferenceRefuse
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(ReadFile(Work() / "err.txt"),
-            "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.\n");
+            "/X is an unknown option.  Use /S for Standard operation and /U to Uunload.\n"
+            "Try 'brixl --help'.\n");
   EXPECT_EQ(ReadFile(Work() / "out.txt"), "");
 
   // The usage and the version need no terminal either, and go to standard output.

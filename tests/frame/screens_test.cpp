@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frame/frames.h"
 #include "frame/info_screens.h"
@@ -11,6 +13,7 @@
 #include "screen/window.h"
 #include "state/program_image.h"
 #include "support/session.h"
+#include "system/program_layout.h"
 
 using testing_support::Session;
 
@@ -155,6 +158,82 @@ TEST(HelpScreen, TextOnTheHelpFrame) {
   EXPECT_EQ(s.Attr("help", 76, 23), 0x70);
   EXPECT_TRUE(s.FrameAt("help").Cursor.Hidden());
   EXPECT_FALSE(screen::Surface().Cursor.Hidden());
+}
+
+TEST(HelpScreen, TheReadersKeysOnTheTwoGreyRowsBelowThePanel) {
+  Screens s;
+  s.Check("help").Type("x");
+  s.Run(frame::ShowMainHelp);
+  EXPECT_EQ(s.RowText("help", 24),
+            "  / Find   n N Next, previous match   Tab Shift+Tab Select a See also name");
+  EXPECT_EQ(s.RowText("help", 25),
+            "  Enter Open the link   Backspace Alt+Left Go back   Ctrl+P Save to a file");
+  // Each key's name in blue, what it does in black, on light grey; the panel above as it was.
+  struct Cell {
+    int Column, Row;
+    uint8_t Attr;
+  } cells[] = {{1, 24, 0x70}, {3, 24, 0x71}, {5, 24, 0x70}, {40, 24, 0x71}, {80, 24, 0x70},
+               {3, 25, 0x71}, {9, 25, 0x70}, {25, 25, 0x71}, {80, 25, 0x70}};
+  for (const Cell& c : cells)
+    EXPECT_EQ(s.Attr("help", c.Column, c.Row), c.Attr) << c.Column << "," << c.Row;
+  EXPECT_EQ(s.Text("help", 9, 23, 49), "                 Push any key to exit help screen");
+  EXPECT_EQ(s.Attr("help", 7, 22), 0x4E);
+}
+
+// A longer command than the last row holds wraps onto more rows, whole: the text above moves up
+// into the empty rows between its paragraphs, the last first, and every line of it stays.
+TEST(HelpScreen, ALongCommandWrapsWholeAndTheTextMovesUpIntoItsEmptyRows) {
+  const std::string longPath = "/home/someone/projects/brixley/build/brixdesk/brixl";  // 52
+  const std::string longerPath = "/home/someone/" + std::string(70, 'd') + "/brixl";   // 90
+  const std::string unload = " /U in a shell to unload Brixley.";
+  struct Case {
+    std::string command;
+    std::vector<std::string> lastRows;  // the panel's last rows, down to its row 19
+    int afterRow;    // the panel row of "  After making your selection ..." (spec: 6)
+    int journalRow;  // ... and of "  The  small a, l, o, r, ..." (spec: 14)
+  };
+  const Case cases[] = {
+      {"brixl", {"  Here, enter brixl" + unload}, 6, 14},
+      {longPath, {"  Here, enter " + longPath, "  /U in a shell to unload Brixley."}, 6, 13},
+      {longerPath,
+       {"  Here, enter", "  " + longerPath.substr(0, 64), "  " + longerPath.substr(64) + unload},
+       5, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Screens s;
+    platform::SetProgramCommand(c.command);
+    s.Check("help").Type("x");
+    s.Run(frame::ShowMainHelp);
+    platform::SetProgramCommand("brixl");
+    // Panel row r is screen row r + 3, from column 7, 67 columns wide.
+    auto panelRow = [&s](int row) { return s.Text("help", 7, row + 3, 67); };
+    EXPECT_EQ(panelRow(1), "                            HELP  SCREEN" + std::string(27, ' '));
+    EXPECT_EQ(panelRow(c.afterRow).rfind("  After making your selection", 0), 0u);
+    EXPECT_EQ(panelRow(c.journalRow).rfind("  The  small a, l, o, r, and e", 0), 0u);
+    EXPECT_EQ(panelRow(c.journalRow + 4).rfind("  Note: A plug entry", 0), 0u);
+    int row = 20 - static_cast<int>(c.lastRows.size());
+    for (const std::string& text : c.lastRows) {
+      EXPECT_EQ(panelRow(row), text + std::string(67 - text.size(), ' ')) << row;
+      ++row;
+    }
+  }
+}
+
+// A command longer than every free row holds is cut, and nothing else moves: the title stays on
+// the panel's first row and its last row is never written to its end (which would scroll).
+TEST(HelpScreen, ACommandBeyondEveryFreeRowIsCutWithoutScrolling) {
+  Screens s;
+  platform::SetProgramCommand("/" + std::string(300, 'x') + "/brixl");
+  s.Check("help").Type("x");
+  s.Run(frame::ShowMainHelp);
+  platform::SetProgramCommand("brixl");
+  EXPECT_EQ(s.Text("help", 7, 4, 40), "                            HELP  SCREEN");
+  EXPECT_EQ(s.Text("help", 7, 19, 22), "  Note: A plug entry i");
+  EXPECT_EQ(s.Text("help", 7, 20, 16), "  Here, enter   ");
+  EXPECT_EQ(s.Text("help", 7, 21, 66), "  /" + std::string(63, 'x'));
+  EXPECT_EQ(s.Text("help", 7, 22, 66), "  " + std::string(64, 'x'));
+  EXPECT_EQ(s.Text("help", 73, 22, 1), " ");
 }
 
 TEST(DialogFrame, UserColoursAndThePrompt) {

@@ -4,6 +4,8 @@
 // from statvfs in three 16-bit factors; paths without a drive letter failing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -56,7 +58,7 @@ class HostDos : public testing::Test {
     root_ = pattern;
     platform::SetDosRoot(root_);
     platform::SetDosCurrentDirectory(root_);
-    machine_ = std::make_unique<platform::HostMachine>(image_, platform::HostLinks{});
+    machine_ = std::make_unique<platform::HostMachine>(image_, links_);
   }
   void TearDown() override {
     machine_.reset();
@@ -94,6 +96,7 @@ class HostDos : public testing::Test {
 
   fs::path root_;
   std::vector<uint8_t> image_ = std::vector<uint8_t>(4096);
+  platform::HostLinks links_;
   std::unique_ptr<platform::HostMachine> machine_;
 };
 
@@ -270,3 +273,42 @@ TEST_F(HostDos, APathWithoutADriveLetterFails) {
 }
 
 }  // namespace
+
+// Keeping resident returns to the program's start, which hands the process to the resident
+// host: the image above the stub is zeroed and the interrupted program's PSP is current.
+TEST_F(HostDos, KeepingResidentReturnsWithTheImageGivenBack) {
+  image_.assign(image_.size(), 0xAB);
+  ASSERT_FALSE(M().Dos.Resident);
+  EXPECT_TRUE(platform::DosKeepResident(M(), 0x40, 0));
+  EXPECT_TRUE(M().Dos.Resident);
+  EXPECT_EQ(M().Dos.CurrentPsp, platform::HostShellPsp);
+  EXPECT_EQ(std::count(image_.begin(), image_.end(), 0), static_cast<long>(image_.size()));
+}
+
+// The program's end inside a pop-up: an exit handler that says so ends the pop-up only, DOS 4Ch
+// returns, the handlers before it in the chain do not run and the program's real end is not
+// called. One that lets the end go on passes it to the next.
+TEST(HostDosEnd, AnExitHandlerThatEndsThePopupMakesTheEndReturn) {
+  struct Ends : platform::HostLinks {
+    int Ended = -1;
+    void EndProgram(int exitCode) override { Ended = exitCode; }
+  } links;
+  std::vector<uint8_t> image(4096);
+  platform::HostMachine machine(image, links);
+  std::vector<std::string> ran;
+  machine.AddExitHandler([&] {
+    ran.push_back("first");
+    return platform::ProgramExit::Continues;
+  });
+  machine.AddExitHandler([&] {
+    ran.push_back("popup");
+    return platform::ProgramExit::PopupEnds;
+  });
+  machine.AddExitHandler([&] {
+    ran.push_back("last");
+    return platform::ProgramExit::Continues;
+  });
+  EXPECT_TRUE(platform::DosEndProgram(machine, 7));
+  EXPECT_EQ(ran, (std::vector<std::string>{"last", "popup"}));
+  EXPECT_EQ(links.Ended, -1);
+}

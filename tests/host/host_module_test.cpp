@@ -34,13 +34,13 @@ using platform::NowMs;
 // One copy of the program on its own host machine, its engine started.
 struct Copy {
   explicit Copy(const std::string& socketDirectory) {
-    platform::HostLinks links;
-    links.SocketDirectory = socketDirectory;
-    Machine = std::make_unique<platform::HostMachine>(Image, std::move(links));
+    Machine = std::make_unique<platform::HostMachine>(Image, Links,
+                                                      platform::HostPlaces{nullptr, socketDirectory});
     Engine = std::make_unique<resident::Engine>(*Machine, Data);
     resident::StartEngine(*Engine);
   }
   std::vector<uint8_t> Image = std::vector<uint8_t>(4096);
+  platform::HostLinks Links;
   resident::ProgramData Data;
   std::unique_ptr<platform::HostMachine> Machine;
   std::unique_ptr<resident::Engine> Engine;

@@ -23,6 +23,8 @@ namespace {
 using platform::Regs;
 
 const std::string AltHome = "\x1b[1;3H";
+// The same key as urxvt sends it: Alt as an Esc before Home's own sequence.
+const std::string UrxvtAltHome = "\x1b\x1b[7~";
 constexpr uint16_t AltHomeWord = platform::ShiftAlt << 8 | 0x47;
 
 // A host machine running the engine with Alt + Home as its hot key, a counter of the times 09h
@@ -33,7 +35,13 @@ struct Rig {
   std::string Shell;
   int HotKeys = 0;
   int Popups = 0;
-  platform::HostMachine Machine{Image, Links()};
+  // The bytes the lowest 09h handler sends to the shell.
+  struct ShellLinks : platform::HostLinks {
+    explicit ShellLinks(std::string& shell) : Shell(shell) {}
+    void SendToShell(std::string_view bytes) override { Shell.append(bytes); }
+    std::string& Shell;
+  } Links{Shell};
+  platform::HostMachine Machine{Image, Links};
   resident::Engine Engine{Machine, Data};
   platform::TerminalInput Input{"xterm"};
 
@@ -50,11 +58,6 @@ struct Rig {
     }));
   }
 
-  platform::HostLinks Links() {
-    platform::HostLinks links;
-    links.SendToShell = [this](std::string_view bytes) { Shell.append(bytes); };
-    return links;
-  }
 
   // The reads one after the other, then the wait for a held sequence's end.
   void Read(const std::vector<std::string>& pieces) {
@@ -108,11 +111,11 @@ const Around Arounds[] = {
 };
 
 // Every cut within one byte of the hot key's bytes, and every single and double cut anywhere.
-std::vector<uint64_t> CutsOf(const Around& a) {
-  size_t n = a.before.size() + AltHome.size() + a.after.size();
+std::vector<uint64_t> CutsOf(const Around& a, const std::string& hotKey) {
+  size_t n = a.before.size() + hotKey.size() + a.after.size();
   std::vector<uint64_t> cuts;
   size_t first = a.before.empty() ? 0 : a.before.size() - 1;  // bit of the cut before the key
-  size_t last = std::min(n - 2, a.before.size() + AltHome.size());
+  size_t last = std::min(n - 2, a.before.size() + hotKey.size());
   uint64_t window = 0;
   for (size_t bit = first; bit <= last; ++bit) window |= uint64_t{1} << bit;
   // Every subset of the window.
@@ -126,18 +129,20 @@ std::vector<uint64_t> CutsOf(const Around& a) {
 }
 
 TEST(HotKeyInput, SeenOnceHoweverTheReadsCutItAndTheRestPassesUnchanged) {
-  for (const Around& a : Arounds) {
-    const std::string whole = a.before + AltHome + a.after;
-    int failures = 0;
-    for (uint64_t cuts : CutsOf(a)) {
-      std::vector<std::string> pieces = Cut(whole, cuts);
-      Rig rig;
-      rig.Read(pieces);
-      bool ok = rig.HotKeys == 1 && rig.Requested() && rig.Shell == a.before + a.after;
-      EXPECT_TRUE(ok) << a.name << " " << Shown(pieces) << ": hot key " << rig.HotKeys
-                      << " times, requested " << rig.Requested() << ", shell got "
-                      << Shown({rig.Shell});
-      if (!ok && ++failures > 5) break;
+  for (const std::string& hotKey : {AltHome, UrxvtAltHome}) {
+    for (const Around& a : Arounds) {
+      const std::string whole = a.before + hotKey + a.after;
+      int failures = 0;
+      for (uint64_t cuts : CutsOf(a, hotKey)) {
+        std::vector<std::string> pieces = Cut(whole, cuts);
+        Rig rig;
+        rig.Read(pieces);
+        bool ok = rig.HotKeys == 1 && rig.Requested() && rig.Shell == a.before + a.after;
+        EXPECT_TRUE(ok) << Shown({hotKey}) << " " << a.name << " " << Shown(pieces)
+                        << ": hot key " << rig.HotKeys << " times, requested "
+                        << rig.Requested() << ", shell got " << Shown({rig.Shell});
+        if (!ok && ++failures > 5) break;
+      }
     }
   }
 }

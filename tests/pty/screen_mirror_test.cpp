@@ -55,13 +55,25 @@ TEST(ScreenMirror, RepaintGivesTheShellsScreenBack) {
   ExpectRepaintReproduces(many, 40, 132);
 }
 
-TEST(ScreenMirror, QueriesAreNotAnsweredAndResizeKeepsTheMirror) {
+// The terminal's queries (device attributes, cursor position) take no cells and do not move the
+// cursor: the text after them starts where they stood. (The mirror has no way to answer them: it
+// drops what libvterm would send back.)
+TEST(ScreenMirror, QueriesTakeNoCellsAndResizeKeepsTheMirror) {
   platform::ScreenMirror mirror(25, 80);
-  mirror.Feed("\x1b[c\x1b[6nabc");
+  mirror.Feed("\x1b[c\x1b[6n\x1b[5n\x1b[>cabc");
   EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
+  EXPECT_EQ(mirror.RowText(0).find_first_not_of(' ', 3), std::string::npos) << mirror.RowText(0);
+  int row = -1, column = -1;
+  bool visible = false;
+  mirror.Cursor(row, column, visible);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 3);
   mirror.Resize(30, 100);
   EXPECT_EQ(mirror.Rows(), 30);
-  EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
-  mirror.Resize(0, 10);  // refused
   EXPECT_EQ(mirror.Columns(), 100);
+  EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
+  mirror.Resize(0, 10);  // refused: the size stays
+  EXPECT_EQ(mirror.Rows(), 30);
+  EXPECT_EQ(mirror.Columns(), 100);
+  EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
 }

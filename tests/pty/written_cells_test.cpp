@@ -3,20 +3,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "pty/popup_console.h"
 
 namespace {
 
+// A host not yet running: what it shows goes straight to standard output.
+std::unique_ptr<platform::Host, platform::HostDeleter> host = platform::MakePtyHost();
+
 // What ShowWrittenCells writes to standard output (a pipe here).
-std::string Shown(void (*write)()) {
+std::string Shown(const std::function<void()>& write) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "no pipe";
   int saved = dup(STDOUT_FILENO);
   dup2(pipeFds[1], STDOUT_FILENO);
   write();
-  platform::ShowWrittenCells();
+  platform::ShowWrittenCells(*host);
   dup2(saved, STDOUT_FILENO);
   close(saved);
   close(pipeFds[1]);
@@ -36,10 +40,10 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(WrittenCells, ARowOfAMessageIsOneRunWithItsColourOnce) {
   std::string out = Shown([] {
     // As the swap message writes its row: blanks over the row, then the text over them.
-    for (int column = 1; column <= 80; ++column) platform::ShowCellOnTerminal(column, 25, {' ', 0x4F});
+    for (int column = 1; column <= 80; ++column) platform::ShowCellOnTerminal(*host, column, 25, {' ', 0x4F});
     const std::string text = "Swapping out...";
     for (size_t i = 0; i < text.size(); ++i)
-      platform::ShowCellOnTerminal(static_cast<int>(i) + 3, 25, {static_cast<uint8_t>(text[i]), 0x4F});
+      platform::ShowCellOnTerminal(*host, static_cast<int>(i) + 3, 25, {static_cast<uint8_t>(text[i]), 0x4F});
   });
   EXPECT_EQ(out.find("\x1b[25;1H"), 0u);
   EXPECT_EQ(Count(out, "H"), 1u);      // one cursor move
@@ -50,9 +54,9 @@ TEST(WrittenCells, ARowOfAMessageIsOneRunWithItsColourOnce) {
 
 TEST(WrittenCells, CellsApartGetTheirOwnMovesAndColours) {
   std::string out = Shown([] {
-    platform::ShowCellOnTerminal(5, 2, {'a', 0x07});
-    platform::ShowCellOnTerminal(6, 2, {'b', 0x70});
-    platform::ShowCellOnTerminal(1, 1, {'c', 0x70});
+    platform::ShowCellOnTerminal(*host, 5, 2, {'a', 0x07});
+    platform::ShowCellOnTerminal(*host, 6, 2, {'b', 0x70});
+    platform::ShowCellOnTerminal(*host, 1, 1, {'c', 0x70});
   });
   // In screen order: the cell of row 1 first, then the two of row 2 (one move for both).
   EXPECT_EQ(Count(out, "H"), 2u);

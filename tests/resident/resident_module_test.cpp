@@ -190,14 +190,12 @@ TEST(ExitInsidePopup, ARunTimeErrorUnloadsTheCopyAndReturnsToTheInterruptedProgr
   ASSERT_TRUE(s.Install().WentResident);
   s.ForegroundFillsFreedMemory(9);
   uint16_t environment = s.Sim.Dos.Programs.at(ProgramPsp).Environment;
-  bool afterTheError = false;
-  s.DuringPopup = [&] {
-    platform::DosEndProgram(s.Sim, 200);
-    afterTheError = true;
-  };
+  // The end inside the pop-up ends the pop-up only: DOS returns to say so, and the routine returns.
+  bool popupEnded = false;
+  s.DuringPopup = [&] { popupEnded = platform::DosEndProgram(s.Sim, 200); };
   SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
   EXPECT_TRUE(o.Returned);
-  EXPECT_FALSE(afterTheError);
+  EXPECT_TRUE(popupEnded);
   EXPECT_TRUE(s.FreedMemoryHolds(9));
   EXPECT_EQ(s.Sim.CurrentProgram().Psp, 0x0800);
   for (uint8_t v : Watched) EXPECT_EQ(s.Sim.GetVector(v), s.E().Block.AtStart[v]) << int(v);
@@ -214,9 +212,11 @@ TEST(ExitInsidePopup, WhenTheCopyCannotUnloadTheInterruptedProgramStillComesBack
   FarPtr laterTimer = platform::InstallLaterHandler(s.Sim, vec::Timer);
   s.ForegroundFillsFreedMemory(10);
   FarPtr systemDos = s.Sim.GetVector(vec::Dos);
-  s.DuringPopup = [&] { platform::DosEndProgram(s.Sim, 200); };
+  bool popupEnded = false;
+  s.DuringPopup = [&] { popupEnded = platform::DosEndProgram(s.Sim, 200); };
   SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
   EXPECT_TRUE(o.Returned);
+  EXPECT_TRUE(popupEnded);
   EXPECT_TRUE(s.FreedMemoryHolds(10));
   EXPECT_EQ(s.Sim.CurrentProgram().Psp, 0x0800);
   EXPECT_EQ(s.Sim.GetVector(vec::Dos), systemDos);

@@ -2,6 +2,9 @@
 // time and sound, the cursor, screen blocks and the text helpers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "screen/cursor.h"
 #include "screen/keyboard.h"
 #include "screen/line_input.h"
@@ -247,6 +250,27 @@ TEST(TextUtil, TrimBlanksDropsCharactersAtOrBelowTheBlank) {
   EXPECT_EQ(screen::TrimBlanks("\x01x\x1f"), "x");
   EXPECT_EQ(screen::TrimBlanks("   "), "");
   EXPECT_EQ(screen::TrimBlanks("\x82"), "\x82");  // high characters stay
+}
+
+TEST(TextUtil, WrapWordsFillsEachRowAndBreaksOnlyAWordLongerThanARow) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    size_t width;
+    Rows rows;
+  } cases[] = {
+      {"", 10, {}},
+      {"   ", 10, {}},
+      {"one two", 10, {"one two"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 8, {"one two", "three"}},
+      {"  one   two  ", 7, {"one two"}},  // blanks at the ends and runs of them go
+      {"exactly ten", 10, {"exactly", "ten"}},
+      {"ab /a/long/path/x /U", 6, {"ab", "/a/lon", "g/path", "/x /U"}},
+      {"abcdefghij", 5, {"abcde", "fghij"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(screen::WrapWords(c.text, c.width), c.rows) << c.text << " in " << c.width;
 }
 
 TEST(TextUtil, UpcaseCharFollowsCodePage437) {

@@ -1,10 +1,14 @@
 // The settings file: the two loaders, the writer, the derived values and the failure messages.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <random>
 
 #include "state/program_image.h"
+#include "screen/text_output.h"
 #include "state/settings.h"
 #include "support/session.h"
 
@@ -38,12 +42,15 @@ const std::string MessageB[] = {
     "   Brixley" + std::string(48, ' '),
 };
 
-void ExpectMessage(const Session& s, const std::string (&lines)[7]) {
+// The message, then the line with the file's path and the reason (the start of it given).
+void ExpectMessage(const Session& s, const std::string (&lines)[7],
+                   const std::string& pathLine) {
   for (int i = 0; i < 7; ++i) {
     std::string row = s.Row("", i + 1);
     EXPECT_EQ(row.substr(0, lines[i].size()), lines[i]) << "row " << i + 1;
     EXPECT_EQ(row.find_first_not_of(' ', lines[i].size()), std::string::npos) << "row " << i + 1;
   }
+  EXPECT_EQ(s.RowText("", 8), pathLine.substr(0, 80));  // as the screen cuts it
 }
 
 }  // namespace
@@ -71,29 +78,62 @@ TEST(StartupSettings, DriveOutOfRangeLeavesTheLetterEmpty) {
     auto result = s.Run(state::LoadSettings);
     EXPECT_TRUE(result.Ended);
     EXPECT_EQ(result.ExitCode, 1);
-    ExpectMessage(s, MessageB);
+    ExpectMessage(s, MessageB, "   :\\brixdesk\\brixopts.r: No such file or directory");
   }
 }
 
-TEST(StartupSettings, MissingShortOrReadOnlyFileGivesMessageA) {
+TEST(StartupSettings, AFileThatCannotBeReadOrIsShortGivesMessageAWithItsPathAndTheReason) {
   struct Case {
     const char* name;
-    int bytes;
-    bool readOnly;
-  } cases[] = {{"missing", -1, false}, {"empty", 0, false}, {"five bytes", 5, false},
-               {"six bytes", 6, false}, {"read-only", 7, true}};
+    int bytes;        // -1: no file
+    bool directory;   // a directory where the file should be (unreadable, also for root)
+    const char* reason;
+  } cases[] = {{"missing", -1, false, "No such file or directory"},
+               {"a directory", -1, true, "Is a directory"},
+               {"empty", 0, false, "0 bytes, fewer than 7"},
+               {"five bytes", 5, false, "5 bytes, fewer than 7"},
+               {"six bytes", 6, false, "6 bytes, fewer than 7"}};
   for (const Case& c : cases) {
     Session s;
     if (c.bytes >= 0) s.InstallSettings(std::string(c.bytes, '\x01'));
-    if (c.readOnly) {
-      std::filesystem::permissions(s.CurrentDir / "brixopts.r",
-                                   std::filesystem::perms::owner_read);
-    }
+    if (c.directory) std::filesystem::create_directory(s.CurrentDir / "brixopts.r");
     auto result = s.Run(state::LoadStartupSettings);
     ASSERT_TRUE(result.Ended) << c.name;
     EXPECT_EQ(result.ExitCode, 1);  // an abort
-    ExpectMessage(s, MessageA);
+    std::string path = (s.CurrentDir / "brixopts.r").string();
+    ExpectMessage(s, MessageA, "   " + path + ": " + c.reason);
+    EXPECT_EQ(screen::Transcript().substr(screen::Transcript().rfind('\n', screen::Transcript().size() - 2) + 1),
+              "   " + path + ": " + c.reason + "\n")
+        << c.name;
   }
+}
+
+TEST(DataSettings, AMissingFileGivesMessageBWithItsPathAndTheReason) {
+  Session s;
+  s.InstallSettings();
+  s.Run(state::LoadStartupSettings);
+  std::filesystem::remove(s.DataDir / "brixopts.r");
+  auto result = s.Run(state::LoadSettings);
+  ASSERT_TRUE(result.Ended);
+  EXPECT_EQ(result.ExitCode, 1);
+  ExpectMessage(s, MessageB, "   " + (s.DataDir / "brixopts.r").string() +
+                                 ": No such file or directory");
+}
+
+// A file nobody may write (mode 0444: root too, which the mode alone would not stop) is read
+// as any other, by both loaders.
+TEST(Settings, AReadOnlyFileIsLoadedAsUsual) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
+  for (const std::filesystem::path& file : {s.CurrentDir / "brixopts.r", s.DataDir / "brixopts.r"})
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  EXPECT_TRUE(s.Run(state::LoadStartupSettings).Returned);
+  EXPECT_EQ(state::DriveLetterText(), "C");
+  EXPECT_TRUE(s.Run(state::LoadSettings).Returned);
+  EXPECT_EQ(state::Image().Settings.TextColor, 14);
+  EXPECT_EQ(state::HotKeyNameText(), "Alt + Home");
 }
 
 TEST(DataSettings, LoadsEveryFieldAndDerivesTheHotKey) {
@@ -181,10 +221,43 @@ TEST(SaveSettings, AFileMadeReadOnlyWhileTheProgramRunsStaysUntouchedAndTheValue
   std::filesystem::permissions(s.DataDir / "brixopts.r", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::group_read);
   state::Image().Settings.TextColor = 2;
-  state::SaveSettings();
+  platform::FileFailure failure;
+  EXPECT_FALSE(state::SaveSettings(&failure));
+  EXPECT_EQ(failure.Path, (s.DataDir / "brixopts.r").string());
+  EXPECT_EQ(failure.Reason, "Permission denied");
   EXPECT_EQ(s.ReadDataFile("brixopts.r"), Bytes({1, 4, 1, 14, 10, 2, 1}));
   EXPECT_EQ(std::filesystem::status(s.DataDir / "brixopts.r").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_EQ(state::Image().Settings.TextColor, 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.DataDir),
+                          std::filesystem::directory_iterator()),
+            1);  // nothing left beside it
+}
+
+// The write itself refused by the system, for root too: a file-size limit of nothing (with
+// SIGXFSZ ignored, so that the write fails with EFBIG instead of ending the process).
+TEST(SaveSettings, AWriteTheSystemRefusesSaysWhyAndLeavesTheFileAsItWas) {
+  Session s;
+  s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
+  s.Run(state::LoadStartupSettings);
+  s.Run(state::LoadSettings);
+  state::Image().Settings.TextColor = 2;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  platform::FileFailure failure;
+  bool written = state::SaveSettings(&failure);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(failure.Path, (s.DataDir / "brixopts.r").string());
+  EXPECT_EQ(failure.Reason, "File too large");
+  EXPECT_EQ(s.ReadDataFile("brixopts.r"), Bytes({1, 4, 1, 14, 10, 2, 1}));
   EXPECT_EQ(state::Image().Settings.TextColor, 2);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.DataDir),
                           std::filesystem::directory_iterator()),

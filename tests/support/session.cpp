@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void ThrowEnd(int exitCode, state::EndKind kind) {
+[[noreturn]] bool ThrowEnd(int exitCode, state::EndKind kind) {
   throw ProgramEnded{exitCode, kind == state::EndKind::WithMessage};
 }
 

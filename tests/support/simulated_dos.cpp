@@ -232,7 +232,11 @@ void KeepResident(SimulatedMachine& m, Regs& r) {
 
 void EndProgram(SimulatedMachine& m, Regs& r) {
   SimProgram& p = m.CurrentProgram();
-  m.RunExitSequence(p);  // an exit handler may take control elsewhere and not come back
+  // An exit handler may find that the end is a pop-up's only: the call returns to the pop-up.
+  if (!m.RunExitSequence(p)) {
+    r.Carry = false;
+    return;
+  }
   m.RestoreRuntimeVectors(p);
   p.ExitCode = r.AL();
   m.PokeWord(Linear(static_cast<uint16_t>(p.Psp - 1), 1), 0);

@@ -81,7 +81,7 @@ uint16_t SimulatedMachine::FreeListSegment() const {
   return Dos.Programs.at(Dos.CurrentPsp).FreeList;
 }
 void SimulatedMachine::MoveFreeList(uint16_t segment) { CurrentProgram().FreeList = segment; }
-void SimulatedMachine::AddExitHandler(std::function<void()> handler) {
+void SimulatedMachine::AddExitHandler(std::function<ProgramExit()> handler) {
   CurrentProgram().ExitHandlers.push_back(std::move(handler));
 }
 
@@ -181,10 +181,12 @@ SimulatedMachine::Outcome SimulatedMachine::Run(const std::function<void()>& cod
   return outcome;
 }
 
-void SimulatedMachine::RunExitSequence(SimProgram& program) {
-  std::vector<std::function<void()>> handlers = program.ExitHandlers;
+bool SimulatedMachine::RunExitSequence(SimProgram& program) {
+  std::vector<std::function<ProgramExit()>> handlers = program.ExitHandlers;
   program.ExitHandlers.clear();
-  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
+    if ((*it)() == ProgramExit::PopupEnds) return false;
+  return true;
 }
 
 void SimulatedMachine::RestoreRuntimeVectors(const SimProgram& program) {

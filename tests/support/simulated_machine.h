@@ -57,7 +57,7 @@ struct SimProgram {
   uint16_t HeapTop = 0;
   uint16_t FreeList = 0;
   std::array<FarPtr, 256> VectorsAtStart{};
-  std::vector<std::function<void()>> ExitHandlers;
+  std::vector<std::function<ProgramExit()>> ExitHandlers;
   std::array<int, 20> Handles{};  // job file table: system file table index, -1 closed
   bool Resident = false;
   uint16_t ResidentParagraphs = 0;
@@ -147,7 +147,7 @@ class SimulatedMachine : public TableMachine {
   uint16_t HeapTopSegment() const override;
   uint16_t FreeListSegment() const override;
   void MoveFreeList(uint16_t segment) override;
-  void AddExitHandler(std::function<void()> handler) override;
+  void AddExitHandler(std::function<ProgramExit()> handler) override;
 
   // The state behind the knobs.
   SimDosState Dos;
@@ -222,7 +222,8 @@ class SimulatedMachine : public TableMachine {
 
   // Service of the handlers at the bottom of the vectors (used by their implementations).
   bool Idle();  // runs the next later event; false when none is left
-  void RunExitSequence(SimProgram& program);
+  // False when an exit handler ended a pop-up only.
+  bool RunExitSequence(SimProgram& program);
   // The run-time library's end: the vectors it took over get their old handlers back.
   void RestoreRuntimeVectors(const SimProgram& program);
   void ServiceWork(uint8_t vector);  // a BIOS service's work while it is in progress

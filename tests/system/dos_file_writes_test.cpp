@@ -116,16 +116,37 @@ TEST_F(FileWrites, TheUsersDirectoryIsMadeAndTakesTheShippedSettingsOnFirstUseOn
   fs::path shared = dir_ / "share";
   fs::create_directories(shared);
   WriteFile(shared / "brixopts.r", "shipped");
+  fs::create_directory(dir_ / "home");
   fs::path own = dir_ / "home" / ".config" / "brixley";
   std::string error;
   ASSERT_TRUE(platform::PrepareOwnDirectory(own, shared, error)) << error;
   EXPECT_EQ(ReadFile(own / "brixopts.r"), "shipped");
   EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(own.parent_path()).permissions(), fs::perms::owner_all);
   fs::remove(own / "brixopts.r");
   WriteFile(own / "BRIXOPTS.R", "mine");
   ASSERT_TRUE(platform::PrepareOwnDirectory(own, shared, error));
   EXPECT_EQ(ReadFile(own / "BRIXOPTS.R"), "mine");  // the user's own copy, in any case, stays
   EXPECT_FALSE(fs::exists(own / "brixopts.r"));
+}
+
+// The configuration directory and the program's below it are made; what would hold the
+// configuration directory (the home, or above it) never is.
+TEST_F(FileWrites, AHomeThatIsNotThereIsNotMadeAndTheMessageNamesIt) {
+  struct Case {
+    fs::path own;
+    fs::path named;  // the directory the message names as missing
+  } cases[] = {
+      {dir_ / "nonexistent" / "x" / ".config" / "brixley", dir_ / "nonexistent" / "x"},
+      {dir_ / "gone" / "config" / "brixley", dir_ / "gone"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(platform::PrepareOwnDirectory(c.own, dir_, error));
+    EXPECT_EQ(error.rfind("brixl: " + c.named.string() + " is not a directory", 0), 0u) << error;
+    EXPECT_NE(error.find("Set HOME"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(c.named));
+  }
 }
 
 TEST_F(FileWrites, AHomeThatCannotBeWrittenGivesAMessageThatNamesTheDirectory) {

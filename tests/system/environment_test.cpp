@@ -147,6 +147,7 @@ TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
   fs::create_directories(dir_ / "run");
   testing_support::WriteFile(dir_ / "share" / "brixley" / "brixopts.r", "shipped");
   testing_support::WriteFile(dir_ / "share" / "brixley" / "BRIXB01", "topics");
+  fs::create_directories(dir_ / "home");
   platform::ProgramLayout layout =
       platform::FindProgramLayout(dir_ / "bin" / "brixl", With({{"HOME", (dir_ / "home").string()}}));
   ASSERT_EQ(layout.Kind, platform::LayoutKind::Installed);
@@ -190,21 +191,22 @@ TEST_F(Layouts, InstalledWithoutHomeThePreparationSaysSo) {
 namespace {
 
 TEST_F(Layouts, TheCommandToTypeIsTheNameWhereThePathFindsThisVeryFileElseItsFullPath) {
-  for (const char* dir : {"bin", "other", "links"}) fs::create_directories(dir_ / dir);
+  // A directory without brixl stands for the system's own (whose contents vary by machine).
+  for (const char* dir : {"bin", "other", "links", "system"}) fs::create_directories(dir_ / dir);
   fs::path exe = dir_ / "bin" / "brixl";
   testing_support::WriteFile(exe, "");
   testing_support::WriteFile(dir_ / "other" / "brixl", "");
   fs::create_symlink(exe, dir_ / "links" / "brixl");
   std::string bin = (dir_ / "bin").string(), other = (dir_ / "other").string(),
-              links = (dir_ / "links").string();
+              links = (dir_ / "links").string(), system = (dir_ / "system").string();
   struct Case {
     std::string path;
     std::string command;
   } cases[] = {
-      {"/usr/bin:" + bin, "brixl"},
-      {links + ":/usr/bin", "brixl"},            // a link to it is the same file
+      {system + ":" + bin, "brixl"},
+      {links + ":" + system, "brixl"},           // a link to it is the same file
       {other + ":" + bin, exe.string()},         // another brixl comes first
-      {"/usr/bin", exe.string()},                // not on the path
+      {system, exe.string()},                    // not on the path
       {"", exe.string()},
       {"bin:" + other, exe.string()},            // a relative entry holds only in one directory
   };

@@ -15,11 +15,12 @@ using Runs = std::vector<std::string>;
 struct Parsed {
   TokenKind Kind;
   std::string Bytes;
+  bool EscBefore = false;  // a key's sequence sent with an Esc before it
   bool operator==(const Parsed&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Parsed& p) {
-  out << static_cast<int>(p.Kind) << ":";
+  out << static_cast<int>(p.Kind) << (p.EscBefore ? "+esc:" : ":");
   for (unsigned char ch : p.Bytes) {
     if (ch >= 0x20 && ch < 0x7F) {
       out << ch;
@@ -37,7 +38,7 @@ std::vector<Parsed> Parse(const std::vector<std::string>& pieces, bool wait = tr
   platform::EscapeParser parser;
   std::vector<Parsed> tokens;
   auto sink = [&tokens](const platform::InputToken& t) {
-    tokens.push_back({t.Kind, std::string(t.Bytes)});
+    tokens.push_back({t.Kind, std::string(t.Bytes), t.EscBefore});
   };
   for (const std::string& piece : pieces) platform::ParseInput(parser, piece, sink);
   if (wait) platform::FinishHeldInput(parser, sink);
@@ -62,7 +63,7 @@ TEST(EscapeParser, RunsOfSingleKeys) {
       {"\x1bOA\x1b[A", {"\x1bOA", "\x1b[A"}},        // both cursor-key forms
       {"\x1b[200~pasted\x1b[201~", {"\x1b[200~", "p", "a", "s", "t", "e", "d", "\x1b[201~"}},
       {"\xc3\xa9\xe4\xb8\xad", {"\xc3\xa9", "\xe4\xb8\xad"}},
-      {"\x1b\x1b[5~", {"\x1b", "\x1b[5~"}},
+      {"\x1b\x1b[5~", {"\x1b\x1b[5~"}},           // Alt + PgUp as urxvt sends it
       {"\x1b[9;5u", {"\x1b[9;5u"}},                  // Ctrl + Tab, CSI u
   };
   for (const Case& c : cases) EXPECT_EQ(BytesOf(Parse({c.bytes}, false)), c.runs) << c.bytes;
@@ -160,8 +161,58 @@ TEST(EscapeParser, EachTokenIsOfItsKind) {
   for (const Case& c : cases) EXPECT_EQ(Parse({c.bytes}), c.tokens) << c.name;
 }
 
+// An Esc before a key's sequence (urxvt's and the Linux console's Alt) makes one token with that
+// sequence, unless the sequence says Alt itself; before anything else it is the Esc key.
+TEST(EscapeParser, AnEscBeforeAKeysSequenceIsPartOfIt) {
+  constexpr TokenKind Char = TokenKind::Char, Alt = TokenKind::AltChar, Csi = TokenKind::Csi,
+                      Ss3 = TokenKind::Ss3, Linux = TokenKind::LinuxKey,
+                      Mouse = TokenKind::Mouse, Report = TokenKind::Report,
+                      Str = TokenKind::String, Junk = TokenKind::Junk;
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<Parsed> tokens;
+  } cases[] = {
+      {"Alt + Home, PgUp, PgDn (urxvt)", {"\x1b\x1b[7~\x1b\x1b[5~\x1b\x1b[6~"},
+       {{Csi, "\x1b\x1b[7~", true}, {Csi, "\x1b\x1b[5~", true}, {Csi, "\x1b\x1b[6~", true}}},
+      {"Alt + Ctrl + Home (urxvt)", {"\x1b\x1b[7^"}, {{Csi, "\x1b\x1b[7^", true}}},
+      {"Alt + Up, both forms", {"\x1b\x1b[A\x1b\x1bOA"},
+       {{Csi, "\x1b\x1b[A", true}, {Ss3, "\x1b\x1bOA", true}}},
+      {"Alt + F1 (Linux console)", {"\x1b\x1b[[A"}, {{Linux, "\x1b\x1b[[A", true}}},
+      {"Esc before Ctrl + Home", {"\x1b\x1b[1;5H"}, {{Csi, "\x1b\x1b[1;5H", true}}},
+      {"Esc before Ctrl + Tab (modifyOtherKeys)", {"\x1b\x1b[27;5;9~"},
+       {{Csi, "\x1b\x1b[27;5;9~", true}}},
+      {"split over three reads", {"\x1b", "\x1b", "[7~"}, {{Csi, "\x1b\x1b[7~", true}}},
+      {"Esc before Alt + Home: the Esc key, then the key", {"\x1b\x1b[1;3H"},
+       {{Char, "\x1b"}, {Csi, "\x1b[1;3H"}}},
+      {"Esc before Alt + Tab (CSI u)", {"\x1b\x1b[9;3u"}, {{Char, "\x1b"}, {Csi, "\x1b[9;3u"}}},
+      {"three Escs and a key", {"\x1b\x1b\x1b[A"}, {{Char, "\x1b"}, {Csi, "\x1b\x1b[A", true}}},
+      {"Esc Esc alone: two Esc keys by the wait", {"\x1b\x1b"}, {{Char, "\x1b"}, {Char, "\x1b"}}},
+      {"Esc Esc in two reads", {"\x1b", "\x1b"}, {{Char, "\x1b"}, {Char, "\x1b"}}},
+      {"Esc before Alt + x", {"\x1b\x1bx"}, {{Char, "\x1b"}, {Alt, "\x1bx"}}},
+      {"Esc before a control", {"\x1b\x1b\r"}, {{Char, "\x1b"}, {Alt, "\x1b\r"}}},
+      {"Esc Esc [ alone", {"\x1b\x1b["}, {{Char, "\x1b"}, {Alt, "\x1b["}}},
+      {"Esc Esc O alone", {"\x1b\x1bO"}, {{Char, "\x1b"}, {Alt, "\x1bO"}}},
+      {"Esc before a mouse report", {"\x1b\x1b[M !!\x1b\x1b[<0;1;1M"},
+       {{Char, "\x1b"}, {Mouse, "\x1b[M !!"}, {Char, "\x1b"}, {Mouse, "\x1b[<0;1;1M"}}},
+      {"Esc before the terminal's reports", {"\x1b\x1b[?1;2c\x1b\x1b[I\x1b\x1b[3;1R"},
+       {{Char, "\x1b"}, {Report, "\x1b[?1;2c"}, {Char, "\x1b"}, {Report, "\x1b[I"},
+        {Char, "\x1b"}, {Report, "\x1b[3;1R"}}},
+      {"Esc before a string", {"\x1b\x1b]0;t\x07"}, {{Char, "\x1b"}, {Str, "\x1b]0;t\x07"}}},
+      {"Esc before a broken sequence", {"\x1b\x1b[12\tx"},
+       {{Char, "\x1b"}, {Junk, "\x1b[12"}, {Char, "\t"}, {Char, "x"}}},
+      {"Esc before a sequence cut short by the wait", {"\x1b\x1b[1;"},
+       {{Char, "\x1b"}, {Junk, "\x1b[1;"}}},
+      {"Esc before invalid UTF-8", {"\x1b\x1b\xff"}, {{Char, "\x1b"}, {Junk, "\x1b\xff"}}},
+      {"Esc before an over-long sequence", {"\x1b\x1b[" + std::string(300, '1') + "~"},
+       {{Char, "\x1b"}, {Junk, "\x1b[" + std::string(254, '1')}, {Junk, std::string(46, '1') + "~"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.pieces), c.tokens) << c.name;
+}
+
 // Hostile input of any size: memory stays bounded (every token at most MaxTokenBytes), the
-// tokens give back every byte in order, and a key after it is still a token of its own.
+// tokens give back every byte in order, and a key after it is still a token of its own (with the
+// last Esc of a run of them before it: that key with Alt).
 TEST(EscapeParser, BoundedWhateverArrives) {
   std::string digits(100000, '7');
   std::string osc = "\x1b]52;c;" + std::string(300000, 'Q');
@@ -189,7 +240,9 @@ TEST(EscapeParser, BoundedWhateverArrives) {
       }
       EXPECT_EQ(joined, input + "\x1b[A") << input.substr(0, 20) << " in pieces of " << piece;
       ASSERT_FALSE(tokens.empty());
-      EXPECT_EQ(tokens.back(), (Parsed{TokenKind::Csi, "\x1b[A"})) << input.substr(0, 20);
+      bool escBefore = input.back() == '\x1b';
+      Parsed key{TokenKind::Csi, escBefore ? "\x1b\x1b[A" : "\x1b[A", escBefore};
+      EXPECT_EQ(tokens.back(), key) << input.substr(0, 20);
     }
   }
 }

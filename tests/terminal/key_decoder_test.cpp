@@ -113,6 +113,20 @@ const std::vector<Case> CommonCases = {
     {"keys merged in one push", {"ab\x1b[Ac\r"},
      {{'a', 0x1E, 0}, {'b', 0x30, 0}, {0, 72, 0}, {'c', 0x2E, 0}, {13, 0x1C, 0}}},
     {"a terminal's answer is no key", {"\x1b[?1;2c", "z"}, {{'z', 0x2C, 0}}},
+    // Alt as an Esc before the key's sequence (urxvt, the Linux console, xterm's
+    // metaSendsEscape for keys without a modifier form).
+    {"Esc before Up is Alt+Up", {"\x1b\x1b[A"}, {{0, 72, Alt}}},
+    {"Esc before F1 (SS3) is Alt+F1", {"\x1b\x1bOP"}, {{0, 59, Alt}}},
+    {"Esc before Ctrl+PgUp is Ctrl+Alt+PgUp", {"\x1b\x1b[5;5~"}, {{0, 73, Ctrl | Alt}}},
+    {"Esc before Tab (CSI u) is Alt+Tab", {"\x1b\x1b[9u"}, {{0, 0x0F, Alt}}},
+    {"Esc before Alt+Home is the Esc key, then Alt+Home", {"\x1b\x1b[1;3H"},
+     {{27, 0x01, 0}, {0, 71, Alt}}},
+    {"Esc Esc is two Esc keys after the wait", {"\x1b\x1b"}, {{27, 0x01, 0}, {27, 0x01, 0}}},
+    {"Esc before Alt+x", {"\x1b\x1bx"}, {{27, 0x01, 0}, {0, 0x2D, Alt}}},
+    {"Esc before a sequence of no key is the Esc key", {"\x1b\x1b[99~", "z"},
+     {{27, 0x01, 0}, {'z', 0x2C, 0}}},
+    {"Esc before a paste mark is the Esc key", {"\x1b\x1b[200~"}, {{27, 0x01, 0}}},
+    {"Esc before a mouse report is the Esc key", {"\x1b\x1b[<0;3;4M"}, {{27, 0x01, 0}}},
 };
 
 TEST(KeyDecoder, XtermSequencesGiveThePcKeys) { RunCases("xterm-256color", CommonCases); }
@@ -139,6 +153,15 @@ TEST(KeyDecoder, RxvtSequences) {
                {"Ctrl+Shift+Home (rxvt)", {"\x1b[7@"}, {{0, 71, Ctrl | Shift}}},
                {"Ctrl+Up and Shift+Left (rxvt)", {"\x1bOa\x1b[d"}, {{0, 72, Ctrl}, {0, 75, Shift}}},
                {"F1 and F12 (rxvt)", {"\x1b[11~\x1b[24~"}, {{0, 59, 0}, {0, 0x86, 0}}},
+               // urxvt sends Alt as an Esc before the key's own sequence.
+               {"Alt+Home, Alt+PgUp, Alt+PgDn (urxvt)", {"\x1b\x1b[7~\x1b\x1b[5~\x1b\x1b[6~"},
+                {{0, 71, Alt}, {0, 73, Alt}, {0, 81, Alt}}},
+               {"Alt+Tab (urxvt)", {"\x1b\t"}, {{0, 0x0F, Alt}}},
+               {"Ctrl+Alt+Home (urxvt)", {"\x1b\x1b[7^"}, {{0, 71, Ctrl | Alt}}},
+               {"Alt+Shift+PgUp (urxvt)", {"\x1b\x1b[5$"}, {{0, 73, Shift | Alt}}},
+               {"Alt+Up (urxvt)", {"\x1b\x1b[A"}, {{0, 72, Alt}}},
+               {"Alt+F1 (urxvt)", {"\x1b\x1b[11~"}, {{0, 59, Alt}}},
+               {"Alt+Home split from its Esc", {"\x1b", "\x1b[7~"}, {{0, 71, Alt}}},
                {"a key after Shift+Ins is its own",
                 {"\x1b[2$", "x"},
                 {{0, 82, Shift}, {'x', 0x2D, 0}}},
@@ -153,6 +176,19 @@ TEST(KeyDecoder, AnEscapeStaysPendingUntilTheWaitIsOver) {
   decoder.Push("\x1b");
   EXPECT_EQ(decoder.Next(key), DecodeResult::Pending);
   EXPECT_EQ(decoder.Next(key), DecodeResult::Pending);
+  ASSERT_EQ(decoder.NextAfterWait(key), DecodeResult::Key);
+  EXPECT_EQ(key, (KeyEvent{27, 0x01, 0}));
+  EXPECT_EQ(decoder.Next(key), DecodeResult::None);
+}
+
+// Esc Esc waits for what follows as a lone Esc does, and both are Esc keys after the wait.
+TEST(KeyDecoder, TwoEscsStayPendingUntilTheWaitIsOver) {
+  KeyDecoder decoder("rxvt-unicode-256color");
+  KeyEvent key;
+  decoder.Push("\x1b\x1b");
+  EXPECT_EQ(decoder.Next(key), DecodeResult::Pending);
+  ASSERT_EQ(decoder.NextAfterWait(key), DecodeResult::Key);
+  EXPECT_EQ(key, (KeyEvent{27, 0x01, 0}));
   ASSERT_EQ(decoder.NextAfterWait(key), DecodeResult::Key);
   EXPECT_EQ(key, (KeyEvent{27, 0x01, 0}));
   EXPECT_EQ(decoder.Next(key), DecodeResult::None);

@@ -79,6 +79,35 @@ TEST(TerminalCaps, EachEnvironmentGivesItsAddressingColoursAndLines) {
   }
 }
 
+// Whether the reference can be drawn, and the bytes of the alternate screen, from the entry.
+TEST(TerminalCaps, TheEntryDecidesTheFitAndTheAlternateScreen) {
+  using platform::TerminalFit;
+  struct Case {
+    const char* term;
+    TerminalFit fit;
+    const char* enter;  // "" where the entry has no alternate screen
+    const char* leave;
+  } cases[] = {
+      {"xterm-256color", TerminalFit::Usable, "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t"},
+      {"tmux-256color", TerminalFit::Usable, "\x1b[?1049h", "\x1b[?1049l"},
+      {"linux", TerminalFit::Usable, "", ""},
+      {"vt100", TerminalFit::Usable, "", ""},
+      {"vt52", TerminalFit::NotAnsi, "", ""},
+      {"no-such-terminal", TerminalFit::NoEntry, nullptr, nullptr},
+      {"dumb", TerminalFit::NoCursorAddressing, nullptr, nullptr},
+      {"", TerminalFit::NoCursorAddressing, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    EXPECT_EQ(caps.Fit, c.fit) << c.term;
+    EXPECT_EQ(caps.CursorAddressing, c.fit == TerminalFit::Usable) << c.term;
+    if (c.enter) {
+      EXPECT_STREQ(caps.ScreenEnter, c.enter) << c.term;
+      EXPECT_STREQ(caps.ScreenLeave, c.leave) << c.term;
+    }
+  }
+}
+
 TEST(TerminalCaps, TerminfoTrueColourCountsExceptUnderGnuScreen) {
   struct Case {
     Env env;
@@ -98,6 +127,29 @@ TEST(TerminalCaps, TerminfoTrueColourCountsExceptUnderGnuScreen) {
     EXPECT_EQ(platform::ColourSupportIn(c.colours, c.terminfoTrueColour, EnvironmentOf(c.env)),
               c.expected)
         << c.env.Term << " " << c.colours;
+}
+
+// The cursor's shape is set only where the entry tells how to give the terminal its own shape
+// back (Se); the reset is the entry's, not a shape of the program's choosing.
+TEST(TerminalCaps, TheCursorShapeOnlyWhereTheEntryCanGiveItsOwnShapeBack) {
+  struct Case {
+    const char* term;
+    bool style;
+    const char* reset;
+  } cases[] = {
+      {"xterm", true, "\x1b[2 q"},
+      {"xterm-256color", true, "\x1b[2 q"},
+      {"tmux-256color", true, "\x1b[2 q"},
+      {"rxvt-unicode-256color", false, ""},  // neither Ss nor Se
+      {"screen-256color", false, ""},
+      {"linux", false, ""},
+      {"no-such-terminal", false, ""},
+  };
+  for (const Case& c : cases) {
+    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    EXPECT_EQ(caps.CursorStyle, c.style) << c.term;
+    EXPECT_STREQ(caps.CursorReset, c.reset) << c.term;
+  }
 }
 
 TEST(TerminalCaps, TheAlternateSetIsTheEntrysOwn) {

@@ -65,11 +65,11 @@ enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, H
 
 // In the child: the pty is the terminal; take it, then leave as told.
 [[noreturn]] void RunChild(int slave, WayOut way, int signalNumber = 0,
-                          const std::string& crashScreen = {}) {
+                          const std::string& crashScreen = {}, const char* cursorReset = "") {
   setpgid(0, 0);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
-  if (!platform::InstallTerminalGuard(true, false) || !platform::EnterRawMode() ||
+  if (!platform::InstallTerminalGuard(true, cursorReset) || !platform::EnterRawMode() ||
       !platform::EnterAlternateScreen())
     _exit(90);
   // Tell the parent the terminal is taken.
@@ -190,7 +190,7 @@ TEST(TerminalGuard, DeferredEndingSignalsAreNotedForAnOrderlyEnd) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (!platform::InstallTerminalGuard(false, false) || !platform::DeferEndingSignals())
+      if (!platform::InstallTerminalGuard(false, "") || !platform::DeferEndingSignals())
         _exit(90);
       raise(signalNumber);
       int first = platform::TakeEndingSignal();
@@ -201,6 +201,35 @@ TEST(TerminalGuard, DeferredEndingSignalsAreNotedForAnOrderlyEnd) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// Where the program sets the cursor's shape, the way out gives the terminal its own shape back
+// with the reset it was given (terminfo's Se), on every way out; otherwise no shape is sent.
+TEST(TerminalGuard, TheCursorShapeIsGivenBackWithTheTerminalsOwnReset) {
+  struct Case {
+    WayOut Way;
+    const char* Reset;
+    const char* Leave;
+  };
+  const Case cases[] = {
+      {WayOut::Exit, "\x1b[2 q", "\x1b[0m\x1b[2 q\x1b[?25h\x1b[?1049l"},
+      {WayOut::Crash, "\x1b[2 q", "\x1b[0m\x1b[2 q\x1b[?25h\x1b[?1049l"},
+      {WayOut::Exit, "", LeaveBytes},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    ASSERT_GE(pty.Master, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) RunChild(pty.Slave, c.Way, 0, {}, c.Reset);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string output = pty.Drain();
+    EXPECT_TRUE(output.ends_with(c.Leave)) << output;
+    if (!*c.Reset) {
+      EXPECT_EQ(output.find(" q"), std::string::npos) << output;
+    }
   }
 }
 
@@ -215,7 +244,7 @@ TEST(TerminalGuard, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
     setpgid(0, 0);  // a group of its own, which a stop signal stops (the session is not left)
     dup2(pty.Slave, STDIN_FILENO);
     dup2(pty.Slave, STDOUT_FILENO);
-    if (!platform::InstallTerminalGuard(true, false) || !platform::EnterRawMode() ||
+    if (!platform::InstallTerminalGuard(true, "") || !platform::EnterRawMode() ||
         !platform::EnterAlternateScreen())
       _exit(90);
     raise(SIGTSTP);

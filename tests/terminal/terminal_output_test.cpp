@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "terminal/ansi_colours.h"
 #include "terminal/cp437.h"
 
 namespace {
@@ -93,16 +94,17 @@ void ExpectTerminalShows(const EmulatedTerminal& term, const Frame& frame, Colou
           ASSERT_EQ(got.fg.indexed.idx, platform::Nearest256(platform::VgaPalette[fg]));
           ASSERT_EQ(got.bg.indexed.idx, platform::Nearest256(platform::VgaPalette[bg]));
           break;
+        // In 8 and 16 colours the foreground is the one chosen to read on the background.
         case ColourSupport::Ansi16:
           ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
-          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiOfPc(fg) + (fg & 8));
+          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiForeground(want.Attr));
           ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
           ASSERT_FALSE(got.attrs.bold);
           break;
         case ColourSupport::Ansi8:
-          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiOfPc(fg));
+          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiForeground(want.Attr) & 7);
           ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
-          ASSERT_EQ(got.attrs.bold != 0, (fg & 8) != 0);
+          ASSERT_EQ(got.attrs.bold != 0, platform::AnsiForeground(want.Attr) >= 8);
           break;
         case ColourSupport::Monochrome:
           ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));

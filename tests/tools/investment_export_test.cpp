@@ -1,5 +1,5 @@
 // Ctrl+P under the investment report: the whole report written to an export file, the note on
-// row 25 until the next key; Ctrl+P while a field is typed is a typed character as before.
+// row 25 until the next key, the command row naming the key; Ctrl+P in a field does nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,13 +54,19 @@ TEST(InvestmentExport, CtrlPAtTheCommandKeysWritesTheReport) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.Row("exported", row), s.Row("report", row));
   // The next key gives the command row back.
   EXPECT_EQ(s.Row("after", 25), s.Row("report", 25));
-  EXPECT_NE(s.RowText("after", 25).find("Shift+Print Scr-Print"), std::string::npos);
+  EXPECT_NE(s.RowText("report", 25).find("Ctrl+P-Print to file"), std::string::npos);
 }
 
-TEST(InvestmentExport, CtrlPWhileAFieldIsTypedExportsNothing) {
+TEST(InvestmentExport, CtrlPInAFieldIsNeitherTypedNorActedOn) {
   Exporting s;
-  s.Type("Pl").Char(CtrlP).Check("typing").Esc();
+  s.Check("form").Type("Pl").Char(CtrlP).Check("typing").Type("ant").Enter().Check("named").Esc();
   s.Run(tools::RunInvestmentAnalysis);
   EXPECT_TRUE(FilesIn(s.Dir).empty());
-  EXPECT_EQ(investment_testing::Record().EditLength, 3);  // the key was taken as typed
+  // The field shows what was typed around it, and stores it whole.
+  EXPECT_EQ(s.Text("typing", 20, 2, 9), "Pl       ");
+  EXPECT_EQ(s.RowText("named", 2).substr(0, 24), "Investment - Name: Plant");
+  EXPECT_STREQ(investment_testing::Record().FieldText[1], "Plant");
+  // The entry keys' row does not offer it.
+  EXPECT_EQ(s.RowText("form", 25).find("Ctrl+P"), std::string::npos);
+  EXPECT_EQ(s.Row("typing", 25), s.Row("form", 25));
 }

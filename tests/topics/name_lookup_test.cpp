@@ -27,6 +27,11 @@ TEST(NameLookup, NamesAndBeginningsInAnyCase) {
       {"Accrued Entries (sub-topic)", 10},
       {"Controller's functions", 223},  // only in the menu
       {"cash basis", 17},            // nor in the name: the index has "Cash  Basis vs. ..."
+      // An index name opens its subject though a menu item of another carries it too.
+      {"Sales Tax", 66},
+      {"Trade Discount", 67},
+      {"Transportation Costs", 68},
+      {"Retained Earnings", 48},
   };
   auto names = topics::SubjectNames();
   for (const Case& c : cases) {
@@ -40,8 +45,9 @@ TEST(NameLookup, SeveralSubjectsUnderOneNameAreOfferedByTheirOwnNames) {
   EXPECT_TRUE(result.Ambiguous);
   EXPECT_EQ(result.Item, -1);
   ASSERT_GE(result.Offered.size(), 4u);
-  EXPECT_EQ(result.Offered[0], "Inventory Introduction");
-  for (const std::string& name : result.Offered) EXPECT_NE(name, "Introduction");
+  // Each with its area of the menu bar.
+  EXPECT_EQ(result.Offered[0], "Inventory Introduction (Inv)");
+  for (const std::string& name : result.Offered) EXPECT_EQ(name.rfind("Introduction", 0), std::string::npos);
   auto prefix = topics::LookUpName("budget,", topics::SubjectNames());
   EXPECT_TRUE(prefix.Ambiguous);
   EXPECT_GE(prefix.Offered.size(), 5u);
@@ -53,9 +59,9 @@ TEST(NameLookup, NothingFitsTheClosestNamesAreOffered) {
   EXPECT_EQ(typo.Item, -1);
   EXPECT_FALSE(typo.Ambiguous);
   ASSERT_FALSE(typo.Offered.empty());
-  EXPECT_EQ(typo.Offered[0], "Trial Balance");
+  EXPECT_EQ(typo.Offered[0], "Trial Balance (Basic)");
   auto inside = topics::LookUpName("reconciliation", names);
   ASSERT_FALSE(inside.Offered.empty());
-  EXPECT_EQ(inside.Offered[0], "Bank Reconciliation");  // a name holding the text comes first
+  EXPECT_EQ(inside.Offered[0], "Bank Reconciliation (Basic)");  // a name holding the text comes first
   EXPECT_TRUE(topics::LookUpName("", names).Offered.empty());
 }

@@ -1,5 +1,5 @@
 // The shipped topic files: every subject key of the key table and every index entry opens a
-// section of real text in the viewer, and the glossary opens too.
+// section of real text in the viewer, and the glossary opens too; every "See also" name is a link.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include "support/session.h"
 #include "topics/key_table.h"
 #include "topics/subject_index_table.h"
+#include "topics/see_also.h"
 #include "topics/topic_viewer.h"
+#include "topics/viewer_links.h"
 
 using testing_support::Session;
 
@@ -30,7 +32,7 @@ struct Shipped : Session {
   // returned on Esc.
   bool Opens(const std::string& code) {
     Check("page").Esc();
-    auto result = Run([&] { topics::ShowTopic(code); });
+    auto result = Run([&] { (void)topics::ShowTopic(code); });
     int lines = 0;
     for (int row = 2; row <= 23; ++row) lines += RowText("page", row).size() > 2;
     return result.Returned && RowText("page", 2).size() > 2 && lines >= 15;
@@ -50,7 +52,7 @@ TEST(ShippedTopics, EverySubjectOfTheKeyTableAndTheGlossaryOpenRealText) {
       EXPECT_GE(b.SectionLast - b.SectionFirst + 1, 22) << code;
       ++subjects;
     }
-  EXPECT_EQ(subjects, 207);
+  EXPECT_EQ(subjects, 218);
   EXPECT_TRUE(s.Opens(topics::GlossaryCode));
 }
 
@@ -63,4 +65,25 @@ TEST(ShippedTopics, EveryIndexEntryLeadsToASubjectThatOpens) {
     ASSERT_TRUE(code.has_value()) << key;
     EXPECT_TRUE(s.Opens(*code)) << key;
   }
+}
+
+TEST(ShippedTopics, EveryNameOfASeeAlsoListIsALinkToAnotherSubject) {
+  Shipped s;
+  int lists = 0, links = 0;
+  for (const topics::TopicFileKeys& file : topics::KeyTable)
+    for (int i = 0; i < file.Count; ++i) {
+      std::string code = *topics::TopicCodeForKey(static_cast<uint32_t>(file.Keys[i]));
+      ASSERT_TRUE(s.Opens(code)) << code;
+      const state::TopicBuffer& b = state::Image().Topic;
+      std::vector<std::string_view> lines;
+      for (int line = b.SectionFirst; line <= b.SectionLast; ++line) lines.emplace_back(b.Lines[line]);
+      std::vector<topics::SeeAlsoName> names = topics::SeeAlsoNames(lines);
+      std::vector<topics::ViewerLink> found = topics::SectionLinks();
+      EXPECT_EQ(found.size(), names.size()) << code;
+      for (const topics::ViewerLink& link : found) EXPECT_NE(link.Code, code) << code << ": " << link.Name;
+      for (const std::string_view line : lines) lists += line.rfind(topics::SeeAlsoOpening, 0) == 0;
+      links += static_cast<int>(found.size());
+    }
+  EXPECT_EQ(lists, 218);
+  EXPECT_GT(links, 600);
 }

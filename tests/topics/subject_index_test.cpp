@@ -37,7 +37,7 @@ TEST(SubjectIndex, BarBoxAndFirstPage) {
   EXPECT_NE(s.Text("open", 21, 2, 39).find("SELECTION LIST"), std::string::npos);
   EXPECT_EQ(s.Text("open", 22, 3, 37), "     --- Make Your Selection ---     ");
   EXPECT_EQ(s.Text("open", 22, 4, 37), " Absorption vs Direct Cost           ");
-  EXPECT_EQ(s.Text("open", 22, 22, 37), " Bonds - Long-Term Investments, Bonds");  // entry 20
+  EXPECT_EQ(s.Text("open", 22, 22, 37), " Bond Issuing entries                ");  // entry 20
   ASSERT_TRUE(s.Result.has_value());
   EXPECT_EQ(*s.Result, 0u);  // Enter at once on the heading
 }

@@ -148,24 +148,29 @@ Lines At(size_t row, Lines lines, int n = 44) {
 
 }  // namespace
 
-TEST(TopicCheck, SeeAlsoNamesLeadToOneSubject) {
+TEST(TopicCheck, SeeAlsoNamesAreIndexNames) {
   struct Case {
     const char* name;
     std::string why;  // a part of the reason, empty when the name is good
   } cases[] = {
-      {"Trial balance", ""},                   // a menu item
-      {"3. Trial balance", ""},                // with its number
+      {"Trial Balance", ""},                   // an index name
       {"  trial   BALANCE ", ""},              // case and blanks aside
       {"Chart of Accounts", ""},               // an index sub-topic without its note
-      {"Income Tax Introduction", ""},         // an index name
-      {"Sales tax", ""},                       // two menu items, but one index entry
-      {"Change in principle/est.", ""},        // the full stop belongs to the name
-      {"Budgets", "a menu of its own or a tool"},
-      {"Capital model calcu.", "a menu of its own or a tool"},
-      {"Introduction", "more than one menu item"},
-      {"Characteristics", "more than one menu item"},
-      {"Introduction (Corporate Taxes)", "no name of the menu or the index"},
-      {"Retained earnings statement", "no name of the menu or the index"},
+      {"Chart of Accounts (sub-topic)", "is no name of the index"},  // the note is no part
+      {"Cash Basis vs. Accrual Basis", ""},    // the index's two blanks are one
+      {"Sales Tax", ""},                       // two menu items, one index entry
+      {"Time Value of Money", ""},             // a subject the menu alone reached before
+      {"3. Trial balance", "a menu name, not an index name: use \"Trial Balance\""},
+      {"Tax depreciation", ""},                // the index has this name too
+      {"Change in principle/est.",
+       "a menu name, not an index name: use \"Change of Principle/Estimate\""},
+      {"Adjusting, end of period", "use \"Accrued Entries\" or \"Adjusting - End of Period\""},
+      {"Budgets", "is no name of the index"},  // a menu of its own
+      {"Capital model calcu.", "is no name of the index"},  // a tool
+      {"Introduction", "the menu name of several subjects"},
+      {"Introduction (Corporate Taxes)", "is no name of the index"},
+      {"Retained earnings statement", "is no name of the index"},
+      {"Make Your Selection", "is no name of the index"},  // the heading
       {"", "an empty name"},
   };
   for (const Case& c : cases) {
@@ -182,6 +187,16 @@ TEST(TopicCheck, SeeAlsoListsAreReadToTheirEmptyLine) {
   EXPECT_EQ(Problems("BRIXT03", File({"TITLE", "", "See also: Trial balance; Posting to",
                                       "ledger; Work sheet", ""})),
             "");
+  // A menu name that is no index name fails the file, at the list's first line.
+  EXPECT_NE(Problems("BRIXT03", File({"TITLE", "", "See also: Trial balance; Reversing",
+                                      "entry", ""}))
+                .find("4: See also: \"Reversing entry\" is a menu name, not an index name: use "
+                      "\"Reversing Entries\""),
+            std::string::npos);
+  // A semicolon at the end leaves an empty name.
+  EXPECT_NE(Problems("BRIXT03", File({"TITLE", "", "See also: Trial balance;", ""}))
+                .find("4: See also: \"\" an empty name"),
+            std::string::npos);
   // Commas do not separate names: the whole text is one name that names nothing.
   EXPECT_NE(Problems("BRIXT03", File({"TITLE", "", "See also: Trial balance, Work sheet", ""}))
                 .find("4: See also: \"Trial balance, Work sheet\" is no name"),
@@ -271,6 +286,18 @@ TEST(TopicCheck, PagesNeverEndOnAHeadingOrATableHeader) {
        At(19, {"", "  Total        100", "  and a plain line", "  and another", ""}), ""},
       {"a table ends at its paragraph",
        At(19, {"", "  Year      Amount", "  2025          90", "", "  2026         100", ""}), ""},
+      // A page that has another after it ends with three empty rows at most.
+      {"four empty rows end a page",
+       At(17, {"  A whole sentence.", "", "", "", "", "Next title", "  its line", ""}),
+       "23: 4 empty rows end page 1 of the section; at most 3 may"},
+      {"eight empty rows end page 2",
+       At(35, {"  A whole sentence.", "", "", "", "", "", "", "", "", "Next title", "  its line", ""}),
+       "45: 8 empty rows end page 2 of the section; at most 3 may"},
+      {"three empty rows may", At(18, {"  A whole sentence.", "", "", "", "Next title", "  its line", ""}), ""},
+      {"the section's last page may end emptier", At(15, {"  A whole sentence.", "", "", "", "", "", ""}, 22),
+       ""},
+      {"a journal header before empty rows", At(19, {"", Header, "", "  The next page."}),
+       "22: empty rows end page 1 after a journal header"},
   };
   for (const Case& c : cases) {
     std::string report = Problems("BRIXT03", c.lines);

@@ -44,7 +44,7 @@ struct Viewer : Session {
     WriteDataFile(name, topic_tools::PackTopic(lines));
   }
   testing_support::RunResult Show(const std::string& code) {
-    return Run([&] { topics::ShowTopic(code); });
+    return Run([&] { (void)topics::ShowTopic(code); });
   }
 };
 
@@ -128,7 +128,8 @@ TEST(Viewer, FunctionKeysInTheSubjectAndInTheGlossary) {
   v.File("BRIXB01", Sections({30}));
   v.File("BRIXG01", Sections({40}));
   v.Press(scan::PgDn).Press(scan::F1).Check("help").Char('x').Check("after help");
-  v.Press(scan::F2).Check("glossary").Press(scan::F1).Press(scan::F3).Check("glossary keys");
+  v.Press(scan::F2).Check("glossary").Press(scan::F1).Check("glossary help").Char('x');
+  v.Check("after glossary help").Press(scan::F3).Check("glossary keys");
   v.Esc().Check("back").Esc();
   auto result = v.Show("B010102");
   EXPECT_TRUE(result.Returned);
@@ -138,10 +139,22 @@ TEST(Viewer, FunctionKeysInTheSubjectAndInTheGlossary) {
   EXPECT_EQ(v.RowText("after help", 2), "  s1 line 23");
   EXPECT_EQ(v.RowText("after help", 10), "");
   EXPECT_NE(v.RowText("after help", 25).find("Calculator-F3"), std::string::npos);
-  // The glossary: its own bar, F1 and F3 do nothing.
+  // The glossary: its own bar; F1 shows the help there too, and the page comes back without its
+  // footer; F3 does nothing.
   EXPECT_EQ(v.RowText("glossary", 2), "  s1 line 1");
   EXPECT_EQ(v.RowText("glossary", 25), "                 To Return to Main Program - Push Esc Key");
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(v.Row("glossary", row), v.Row("glossary keys", row));
+  EXPECT_NE(v.RowText("glossary help", 4).find("HELP  SCREEN"), std::string::npos);
+  for (const char* checkpoint : {"help", "glossary help"}) {
+    EXPECT_NE(v.RowText(checkpoint, 24).find("/ Find"), std::string::npos) << checkpoint;
+    EXPECT_NE(v.RowText(checkpoint, 25).find("Backspace Alt+Left Go back"), std::string::npos)
+        << checkpoint;
+  }
+  EXPECT_EQ(v.RowText("after glossary help", 24), "");
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(v.Row("glossary", row), v.Row("after glossary help", row)) << row;
+  EXPECT_EQ(v.Row("glossary", 25), v.Row("after glossary help", 25));
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(v.Row("after glossary help", row), v.Row("glossary keys", row)) << row;
   // Esc in the glossary reads the topic again from its first page.
   EXPECT_EQ(v.RowText("back", 2), "  s1 line 1");
   EXPECT_EQ(v.Row("back", 24).substr(0, 79), More);
@@ -221,7 +234,8 @@ TEST(KeyTable, CodesFollowTheFileAndSectionOrder) {
     uint32_t key;
     const char* code;
   } cases[] = {{1, "B010102"}, {3, "B010304"}, {9, "B010910"}, {214, "T050203"}, {223, "N070203"},
-               {231, "N030405"}, {0x10009, "B010910"}};
+               {231, "N030405"}, {0x10009, "B010910"}, {38, "B050102"}, {62, "B050304"},
+               {148, "T090102"}};
   for (const Case& c : cases) EXPECT_EQ(topics::TopicCodeForKey(c.key).value_or("none"), c.code);
-  for (uint32_t key : {0u, 38u, 230u, 234u, 235u, 236u, 1000u}) EXPECT_FALSE(topics::TopicCodeForKey(key));
+  for (uint32_t key : {0u, 149u, 230u, 234u, 235u, 236u, 1000u}) EXPECT_FALSE(topics::TopicCodeForKey(key));
 }

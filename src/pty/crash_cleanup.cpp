@@ -1,4 +1,4 @@
-#include "pty/host_leftovers.h"
+#include "pty/crash_cleanup.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "pty/host_io.h"
+#include "pty/relay_io.h"
 
 #include <fcntl.h>
 #include <poll.h>

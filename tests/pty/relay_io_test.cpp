@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "pty/host_io.h"
+#include "pty/relay_io.h"
 
 namespace {
 
@@ -107,16 +107,25 @@ TEST(ShellSignals, FoundOnlyWhileTheTerminalGeneratesSignals) {
 // A program that reads nothing and whose terminal's input is full: once that input is dropped,
 // an interrupt written after it ends the program at once.
 TEST(ShellSignals, AnInterruptGetsThroughAFullInputOnceItIsDropped) {
+  // The child says on a pipe when it has set up its signals.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   int master = -1;
   pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(ready[0]);
     signal(SIGINT, SIG_DFL);
+    if (write(ready[1], "r", 1) != 1) _exit(2);
+    close(ready[1]);
     sleep(30);
     _exit(0);
   }
+  close(ready[1]);
+  char mark = 0;
+  ASSERT_EQ(read(ready[0], &mark, 1), 1);
+  close(ready[0]);
   ASSERT_EQ(fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK), 0);
-  usleep(100000);  // the child has started and set up its terminal
   std::string line = std::string(99, 'x') + "\n";
   size_t written = 0;
   for (int i = 0; i < 100000; ++i) {
@@ -127,16 +136,9 @@ TEST(ShellSignals, AnInterruptGetsThroughAFullInputOnceItIsDropped) {
   ASSERT_GT(written, 4096u);  // the terminal's input is full
   platform::DropPendingShellInput(master);
   ASSERT_EQ(write(master, "\x03", 1), 1);
+  // Not interrupted, the child would end by itself after its sleep, with status 0.
   int status = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 200 && ended == 0; ++i) {
-    ended = waitpid(child, &status, WNOHANG);
-    if (ended == 0) usleep(10000);
-  }
-  if (ended == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
   close(master);
 }

@@ -1,0 +1,114 @@
+#include "pty/pty_cover.h"
+
+#include <sys/ioctl.h>
+
+#include <string>
+
+#include "host/host_machine.h"
+#include "pty/crash_cleanup.h"
+#include "pty/output_restore.h"
+#include "pty/popup_console.h"
+#include "pty/pty_wait.h"
+#include "system/clock.h"
+#include "terminal/terminal_guard.h"
+
+namespace platform::inline pty {
+
+void ReadTerminalSize(int& rows, int& columns) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+}
+
+void FollowTerminalSize(Host& h) {
+  int rows = h.Rows, columns = h.Columns;
+  ReadTerminalSize(rows, columns);
+  if (rows == h.Rows && columns == h.Columns) return;
+  SettleBooks(h.Books);
+  h.Rows = rows;
+  h.Columns = columns;
+  ResizeShell(h.Pty, h.Rows, h.Columns);
+  h.Mirror->Resize(h.Rows, h.Columns);
+  ResizeOutput(h.Output, h.Rows, h.Columns);
+  h.Resized = true;
+  if (h.Covered) NoteCoveredScreen(h.Mirror->RepaintBytes());  // what a crash gives back
+}
+
+void RepaintIfCovered(Host& h) {
+  if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
+  h.Covered = false;
+  ForgetCoveredScreen();
+  SettleBooks(h.Books);
+  h.PopupFrameShown = false;
+  // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
+  FollowTerminalSize(h);
+  ShellCursor cursor;
+  bool visible = true;
+  h.Mirror->Cursor(cursor.Row, cursor.Column, visible);
+  if (h.Output.PendingWrap) cursor.CellUnder = h.Mirror->LastCellBytes(cursor.Row, cursor.Column);
+  WriteHostTerminal(h, h.Mirror->RepaintCellBytes() + ShellStateBytes(h.Output, cursor));
+  // The pop-up is over: what it needed goes back until the next one.
+  h.ReleasePending = true;
+}
+
+bool PopupFits(Host& h) {
+  if (!h.Started) return true;  // no shell's screen to cover yet
+  FollowTerminalSize(h);
+  if (h.Rows >= ScreenHeight && h.Columns >= ScreenWidth) return true;
+  MarkShellScreenCovered(h);
+  WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
+  h.NoticeUp = true;
+  h.NoticeKeyed = false;
+  long deadline = NowMs() + NoticeMs;
+  for (long left = NoticeMs; left > 0 && !h.NoticeKeyed; left = deadline - NowMs()) {
+    Step(h, Waiting::Popup, static_cast<int>(left));
+    if (TakeHostResize(h)) WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
+  }
+  h.NoticeUp = false;
+  RepaintIfCovered(h);
+  return false;
+}
+
+void HostTerminalSize(const Host& h, int& rows, int& columns) {
+  rows = h.Started ? h.Rows : ScreenHeight;
+  columns = h.Started ? h.Columns : ScreenWidth;
+}
+
+bool TakeHostResize(Host& h) {
+  if (!h.Started || !h.Resized) return false;
+  h.Resized = false;
+  return true;
+}
+
+void WriteHostTerminal(Host& h, const std::string& bytes) {
+  if (bytes.empty()) return;
+  ShowWrittenCells(h);
+  if (!h.Started) {
+    if (!WriteToTerminal(bytes.data(), bytes.size())) std::_Exit(1);
+    return;
+  }
+  QueueBytes(h.ToTerminal, bytes);
+  FlushTerminal(h);
+}
+
+void MarkShellScreenCovered(Host& h) {
+  if (!h.Started || h.Covered) return;
+  SettleBooks(h.Books);
+  h.Covered = true;
+  // A string the shell left open would swallow what the pop-up draws: it is ended, on the
+  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the screen back.
+  std::string close = CloseOpenString(h.Output);
+  if (!close.empty()) h.Mirror->Feed(close);
+  NoteCoveredScreen(h.Mirror->RepaintBytes());
+  WriteHostTerminal(h, close + PopupStateBytes(h.Output));
+}
+
+bool ShellSetCursorShape(Host& h) {
+  if (!h.Started) return false;
+  SettleBooks(h.Books);
+  return h.Output.CursorShapeSet;
+}
+
+}  // namespace platform::pty

@@ -1,0 +1,15 @@
+// Covering the shell's screen with a pop-up and giving it back: the terminal's size followed,
+// the notice of a terminal too small, the repaint from the mirror and the recorded state.
+#pragma once
+
+#include "pty/pty_host_state.h"
+
+namespace platform::inline pty {
+
+void ReadTerminalSize(int& rows, int& columns);
+// Gives the shell and the mirror the terminal's present size when it has changed.
+void FollowTerminalSize(Host& h);
+// The pop-up is over and the screen is not held: the shell's cells and state are repainted.
+void RepaintIfCovered(Host& h);
+
+}  // namespace platform::pty

@@ -1,0 +1,83 @@
+// What the pseudo-terminal host keeps while it runs, shared by its three parts: the wait step
+// (pty_wait.cpp), covering the shell's screen and repainting it (pty_cover.cpp), and its start,
+// end and signals (pty_host.cpp).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "host/module_socket.h"
+#include "pty/output_books.h"
+#include "pty/output_state.h"
+#include "pty/pty_host.h"
+#include "pty/pty_shell.h"
+#include "pty/relay_io.h"
+#include "pty/screen_mirror.h"
+#include "pty/terminal_input.h"
+#include "terminal/console.h"
+
+namespace platform::inline pty {
+
+constexpr long TickMs = 55;  // 18.2 Hz
+constexpr size_t BurstBytes = 65536;  // output after which memory goes back when quiet
+constexpr size_t ReadBytes = 65536;
+constexpr int QuietMs = 100;  // no event for this long after a burst: memory goes back
+constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays this long at most
+
+// The cells written through the video BIOS and not shown yet.
+struct WrittenCells {
+  Cell Cells[ScreenHeight][ScreenWidth];
+  bool Written[ScreenHeight][ScreenWidth] = {};
+  bool Any = false;
+};
+
+struct Host {
+  bool Started = false;  // RunPtyHost has begun: the terminal is written through the queue
+  PtyHostSetup Setup;
+  PtyShell Pty;
+  std::unique_ptr<ScreenMirror> Mirror;
+  // What the shell's programs set of the terminal's state, from every byte they wrote.
+  OutputState Output;
+  // The record and the mirror are kept on a thread of their own: read them only once settled.
+  // Never freed: its thread may wait on it until the process has gone.
+  OutputBooks& Books = *new OutputBooks;
+  std::unique_ptr<TerminalInput> Input;
+  ModuleServer Server;
+  bool Serving = false;
+  long HoldingSince = 0;
+  long NextTick = 0;
+  bool Covered = false;
+  bool Resized = false;
+  bool Routing = false;        // a read's keys are being routed: the shell's bytes wait for its end
+  bool ReleasePending = true;  // memory to give back once the host has been quiet a moment
+  size_t OutputSinceRelease = 0;
+  bool ShellSpoke = false;     // the shell's first output has come
+  int Rows = ScreenHeight, Columns = ScreenWidth;
+  // The two streams, queued so that neither side ever makes the host wait.
+  ByteQueue ToShell, ToTerminal;
+  int TerminalFd = STDOUT_FILENO;
+  bool ShellHungUp = false;  // the shell's side of the pseudo-terminal has closed
+  bool ShellFull = false;    // it took no more at the last write: written again when it can
+  // The notice of a terminal too small for a pop-up is up; a key has ended it.
+  bool NoticeUp = false;
+  bool NoticeKeyed = false;
+  // The pop-up's last frame is on the terminal (else the next is drawn whole), and the cells of
+  // the video BIOS waiting to be shown.
+  bool PopupFrameShown = false;
+  WrittenCells Written;
+  int ExitStatus = -1;  // the shell has ended with it
+};
+
+// The host's end (pty_host.cpp): the pop-up taken off the shell's screen, what the shell wrote
+// sent to the terminal, the module record and swap files removed, the terminal given back.
+void StopServing(Host& h);
+void CleanUp(Host& h);
+// The terminal cannot be written any longer: the shell is hung up and the process ends.
+[[noreturn]] void TerminalGone(Host& h);
+// The self-pipe of the signals woke the wait: an ending signal ends the host, a resize is followed.
+void TakeSignals(Host& h);
+
+}  // namespace platform::pty
