@@ -29,9 +29,20 @@ namespace {
   EndBySignal(signalNumber);
 }
 
+// The books of the hosts deleted: their thread may wait on them until the process has gone, so
+// they are never freed, and are kept where a leak check still finds them.
+struct KeptBooks {
+  OutputBooks* Books;
+  KeptBooks* Next;
+};
+KeptBooks* keptBooks = nullptr;
+
 }  // namespace
 
-void HostDeleter::operator()(Host* host) const { delete host; }
+void HostDeleter::operator()(Host* host) const {
+  keptBooks = new KeptBooks{&host->Books, keptBooks};
+  delete host;
+}
 
 std::unique_ptr<Host, HostDeleter> MakePtyHost() {
   return std::unique_ptr<Host, HostDeleter>(new Host);
