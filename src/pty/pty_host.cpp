@@ -21,8 +21,8 @@ namespace platform::inline pty {
 
 namespace {
 
-// SIGHUP, SIGTERM or SIGINT to the host: the shell is hung up as by a closed terminal, the
-// host cleans up and ends by the signal.
+// A signal that ends the host: the shell is hung up as by a closed terminal, the host cleans up
+// and ends by the signal.
 [[noreturn]] void EndedBySignal(Host& h, int signalNumber) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   CleanUp(h);
