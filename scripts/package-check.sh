@@ -21,5 +21,5 @@ dpkg-deb -x "$deb" "$unpacked"
 echo "== hardening-check"
 # Not control-flow protection: Debian's C start files carry no CET property, so no program
 # linked against them has it (nor is it among Debian's default flags).
-hardening-check --nocfprotection "$unpacked/usr/bin/brixl"
+hardening-check --nocfprotection "$unpacked/usr/bin/brixl" "$unpacked/usr/lib/brixley/brixsrch"
 echo "package-check: $(basename "$deb") passed"
