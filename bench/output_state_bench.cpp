@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pty/output_state.h"
+#include "pty/screen_mirror.h"
 
 namespace {
 
@@ -41,6 +42,29 @@ void TrackColouredForTheMirror(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(TrackColouredForTheMirror);
+
+// What the books' thread does with the shell's output: the record, then the mirror (its guard,
+// condenser and libvterm), a batch of 32 KB at a time.
+void Keep(benchmark::State& state, const std::string& text) {
+  platform::OutputState output;
+  platform::ScreenMirror mirror(25, 80);
+  std::string marked;
+  std::string_view bytes = text;
+  for (auto _ : state) {
+    for (size_t at = 0; at < bytes.size(); at += 32768) {
+      std::string_view batch = bytes.substr(at, 32768);
+      platform::TrackOutput(output, batch, marked);
+      mirror.Feed(marked.empty() ? batch : std::string_view(marked));
+    }
+    benchmark::DoNotOptimize(mirror.Fed());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void KeepPlain(benchmark::State& state) { Keep(state, PlainText()); }
+BENCHMARK(KeepPlain);
+void KeepColoured(benchmark::State& state) { Keep(state, ColouredListing()); }
+BENCHMARK(KeepColoured);
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 // The terminal is this program, reading as fast as it can. Peers not installed are left out.
 //   build/bench/peers_bench [runs] [megabytes] [parts: v viewer, o output, p pastes and keys,
 //                                                m memory and hot key, s start; all by default]
+// With BRIXL_BEFORE naming another build of brixl, that build runs beside the others as the
+// peer "before", and the output's CPU seconds per 100 MB of the host, this build's and that
+// one's, are compared.
 // Figures are printed, never checked.
 #include <signal.h>
 #include <sys/stat.h>
@@ -56,6 +59,17 @@ struct Root {
     std::ofstream(Dir / "tmux.conf") << "set -g status off\nset -g escape-time 10\n";
   }
   ~Root() { fs::remove_all(Dir); }
+  // Another build of the program in a root of its own (its swap files and socket apart).
+  std::string Before;
+  void AddBefore(const std::string& binary) {
+    fs::create_directories(Dir / "before");
+    fs::create_directories(Dir / "run-before");
+    chmod((Dir / "run-before").c_str(), 0700);
+    fs::copy(BRIXDESK_DIR, Dir / "before" / "brixdesk", fs::copy_options::recursive);
+    fs::copy_file(binary, Dir / "before" / "brixdesk" / "brixl", fs::copy_options::overwrite_existing);
+    std::ofstream(Dir / "before" / "brixdesk" / "brixopts.r", std::ios::binary) << Settings;
+    Before = (Dir / "before" / "brixdesk").string();
+  }
   std::vector<std::string> Environment() const {
     return {"HOME=" + (Dir / "home").string(), "XDG_RUNTIME_DIR=" + (Dir / "run").string(),
             "ENV=" + (Dir / "home" / ".profile").string(), "TERM=xterm-256color"};
@@ -72,7 +86,10 @@ std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
     PtyPeer peer;
     peer.Name = name;
     peer.Socket = socket;
-    if (!peers::StartPeer(peer, argv, rows, columns, root.Work(), root.Environment()) ||
+    std::string work = name == "before" ? root.Before : root.Work();
+    std::vector<std::string> environment = root.Environment();
+    if (name == "before") environment[1] = "XDG_RUNTIME_DIR=" + (root.Dir / "run-before").string();
+    if (!peers::StartPeer(peer, argv, rows, columns, work, environment) ||
         peers::WaitForMarker(peer, Prompt, 10000) < 0) {
       std::printf("%s did not start: left out\n", name.c_str());
       peers::StopPeer(peer);
@@ -92,6 +109,7 @@ std::vector<PtyPeer> StartPeers(const Root& root, int rows, int columns) {
                    "new-session", "bash -l"}, "brixpeers-" + tag);
   start("relay", {BARE_RELAY_BINARY, "bash", "-l"});
   start("brixl", {"./brixl"});
+  if (!root.Before.empty()) start("before", {"./brixl"});
   return peers;
 }
 
@@ -151,7 +169,7 @@ Spread RatioOverBest(const Figures& f, const std::string& of) {
   return peers::SpreadOf(ratios);
 }
 
-const char* const Columns[] = {"direct", "dtach", "tmux", "relay", "brixl"};
+const char* const Columns[] = {"direct", "dtach", "tmux", "relay", "brixl", "before"};
 
 void PrintRow(const std::string& what, const Figures& f, bool overBest) {
   std::printf("%-34s", what.c_str());
@@ -174,21 +192,41 @@ void Throughput(const Root& root, int runs, size_t bytes) {
   std::printf("\nOutput through each, ms (median of %d interleaved runs); the ratios brixl and the "
               "bare relay over the best of direct and dtach, brixl over the relay and over tmux "
               "(median, lowest-highest)\n", runs);
-  std::printf("%-34s %7s %7s %7s %7s %7s   %-18s %-18s %-18s %s\n", "", "direct", "dtach", "tmux",
-              "relay", "brixl", "brixl/best", "relay/best", "brixl/relay", "brixl/tmux");
+  std::printf("%-34s %7s %7s %7s %7s %7s %7s   %-18s %-18s %-18s %s\n", "", "direct", "dtach",
+              "tmux", "relay", "brixl", "before", "brixl/best", "relay/best", "brixl/relay",
+              "brixl/tmux");
   for (const auto& size : sizes) {
     std::vector<PtyPeer> all = StartPeers(root, size[0], size[1]);
     std::map<std::string, Figures> figures;  // kind -> figures
+    std::map<std::string, Figures> cpu;  // kind -> the hosts' CPU seconds per 100 MB, run by run
     for (int run = 0; run < runs; ++run)
       for (const peers::TextKind& kind : peers::TextKinds)
         for (size_t k = 0; k < all.size(); ++k) {
           PtyPeer& peer = all[(k + static_cast<size_t>(run)) % all.size()];  // the order turns
-          figures[kind.Name][peer.Name].push_back(Timed(peer, std::string("cat ") + kind.File));
+          bool host = peer.Name == "brixl" || peer.Name == "before";
+          double before = host ? peers::CpuSeconds(peer.Pid) : 0;
+          figures[kind.Name][peer.Name].push_back(Timed(peer, "cat " + root.Work() + "/" + kind.File));
+          double after = host ? peers::CpuSeconds(peer.Pid) : 0;
+          if (host && before >= 0 && after >= before)
+            cpu[kind.Name][peer.Name].push_back((after - before) * (100.0 * (1 << 20)) /
+                                                static_cast<double>(bytes));
         }
     for (const peers::TextKind& kind : peers::TextKinds)
       PrintRow(std::string(kind.Name) + ", " + std::to_string(size[1]) + " x " +
                    std::to_string(size[0]) + " (" + std::to_string(bytes >> 20) + " MB)",
                figures[kind.Name], true);
+    for (const peers::TextKind& kind : peers::TextKinds) {
+      Figures& f = cpu[kind.Name];
+      if (!f.count("brixl")) continue;
+      std::printf("  host CPU s per 100 MB, %-14s brixl %.3f", kind.Name,
+                  peers::SpreadOf(f["brixl"]).Median);
+      if (f.count("before")) {
+        Spread ratio = RatioOf(f, "brixl", "before");
+        std::printf(", before %.3f: brixl/before %.3f (%.2f-%.2f)",
+                    peers::SpreadOf(f["before"]).Median, ratio.Median, ratio.Low, ratio.High);
+      }
+      std::printf("\n");
+    }
     StopPeers(all);
   }
 }
@@ -342,6 +380,7 @@ int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 9;
   size_t megabytes = argc > 2 ? static_cast<size_t>(std::atol(argv[2])) : 20;
   Root root;
+  if (const char* before = std::getenv("BRIXL_BEFORE")) root.AddBefore(before);
   peers::WriteTexts(root.Work(), megabytes << 20);
   std::printf("Peers: dtach %s, tmux %s; %d runs\n", Installed("dtach") ? "yes" : "not installed",
               Installed("tmux") ? "yes" : "not installed", runs);

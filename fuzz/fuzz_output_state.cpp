@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::TrackOutput(state, piece, marked);
     if (!marked.empty() && marked.size() < piece.size()) std::abort();
     if (state.Column < -1 || state.Column >= state.Columns) std::abort();
-    if (state.P.Params.size() > 64 || state.P.Intermediates.size() > 4) std::abort();
+    if (state.P.Tokens.ParamCount > 64 || state.P.Tokens.IntermediateCount > 4) std::abort();
   }
   platform::CloseOpenString(state);
   if (state.String != platform::OpenString::None || !platform::CloseOpenString(state).empty())

@@ -38,6 +38,9 @@ size_t ReadUntilQuiet(PtyPeer& peer, int quietMs, int boundMs);
 // Writes all of the bytes, reading what the peer writes meanwhile; false when it has gone.
 bool WriteAll(PtyPeer& peer, const std::string& bytes);
 
+// The CPU time, user and system, of a process and all its threads so far, in seconds (-1 when it
+// cannot be read).
+double CpuSeconds(pid_t pid);
 // The proportional set size of a process, in KB (-1 when it cannot be read).
 long PssKb(pid_t pid);
 

@@ -6,24 +6,26 @@
 //   byte 80h-9Fh go together. Such characters show nothing on a terminal.
 // - a control sequence with more than 16 parameters or sub-parameters makes it write past its
 //   array: the separators (';', ':') after the 15th, and the parameter bytes after them, are
-//   dropped up to the sequence's final byte.
+//   dropped up to the sequence's final byte (the tokenizer marks them).
 // - a repeat (Esc [ n b) of a character without width (a combining mark that began the
 //   screen) loops for ever: a repeat goes on only right after a printable ASCII character or a
 //   box-drawing character (what ncurses repeats); else its final byte becomes '~', which
 //   libvterm ignores.
-// Any of these would let a program in the shell end or freeze the host with one printf.
+// Any of these would let a program in the shell end or freeze the host with one printf. The
+// guard reads the output's tokens (pty/output_tokens), which libvterm cuts as they do.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "pty/output_tokens.h"
+
 namespace platform::inline pty {
 
 struct MirrorGuard {
+  OutputTokenizer Tokens;
   bool HeldLead = false;   // the last write ended in C2h
-  uint8_t Sequence = 0;    // 0 text, 1 after Esc, 2 inside a control sequence, 3 in a string
-  uint8_t Separators = 0;  // of the control sequence so far
   bool Repeatable = false; // the last character of the text may be repeated
   uint8_t BoxBytes = 0;    // bytes so far of a box-drawing character (E2h 94h-96h xx)
 };

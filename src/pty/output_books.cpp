@@ -14,79 +14,92 @@ constexpr size_t BehindBound = 262144;  // bytes the books may be behind the ter
 // Bytes gathered before the thread is woken: a wake-up for each read of the shell (a few KB)
 // would cost more than keeping them.
 constexpr size_t BatchBytes = 32768;
+constexpr size_t KeptBatchCapacity = 65536;  // a burst's room beyond it goes back
 
-bool BatchReady(const OutputBooks& books) {
-  return books.Pending.size() >= BatchBytes || (books.Settling && !books.Pending.empty());
+}  // namespace
+
+OutputBooks::OutputBooks(std::function<void(std::string_view)> keep) : keep_(std::move(keep)) {}
+
+OutputBooks::~OutputBooks() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+bool OutputBooks::BatchReady() const {
+  return pending_.size() >= BatchBytes || (settling_ && !pending_.empty());
 }
 
 // Keeps all that is pending as one batch, on the calling thread; the lock is held on entry and
 // on return, not while keeping.
-void KeepPending(OutputBooks& books, std::unique_lock<std::mutex>& lock, std::string& batch) {
+void OutputBooks::KeepPending(std::unique_lock<std::mutex>& lock, std::string& batch) {
   batch.clear();
-  batch.swap(books.Pending);
-  books.Busy = true;
+  batch.swap(pending_);
+  busy_ = true;
   lock.unlock();
-  books.Keep(batch);
-  if (batch.capacity() > 65536) std::string().swap(batch);  // a burst's room goes back
+  keep_(batch);
+  if (batch.capacity() > KeptBatchCapacity) std::string().swap(batch);
   lock.lock();
-  books.Busy = false;
-  books.Done.notify_all();
+  busy_ = false;
+  done_.notify_all();
 }
 
-void KeepBooks(OutputBooks* books) {
+void OutputBooks::Run() {
+  pthread_setname_np(pthread_self(), "brixl-books");  // a name for ps and gdb; may fail harmlessly
   std::string batch;
-  std::unique_lock<std::mutex> lock(books->Lock);
+  std::unique_lock<std::mutex> lock(lock_);
   for (;;) {
-    books->Wake.wait(lock, [books] { return !books->Busy && BatchReady(*books); });
-    KeepPending(*books, lock, batch);
+    wake_.wait(lock, [this] { return stopping_ || (!busy_ && BatchReady()); });
+    if (stopping_) return;
+    KeepPending(lock, batch);
   }
 }
 
-}  // namespace
-
-void StartBooks(OutputBooks& books, std::function<void(std::string_view)> keep) {
-  books.Keep = std::move(keep);
-  books.Started = false;  // without the thread the books are kept as the bytes come
+bool OutputBooks::Start() {
+  if (thread_.joinable()) return true;
   // The thread takes no signal: they stay the main thread's, which waits on them.
   sigset_t all, before;
   sigfillset(&all);
-  if (pthread_sigmask(SIG_BLOCK, &all, &before) != 0) return;
+  if (pthread_sigmask(SIG_BLOCK, &all, &before) != 0) return false;
   try {
-    // The thread lives as long as the process; it holds no resource an exit must give back.
-    std::thread(KeepBooks, &books).detach();
-    books.Started = true;
+    thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
   }
   if (pthread_sigmask(SIG_SETMASK, &before, nullptr) != 0) std::abort();  // cannot fail
+  return thread_.joinable();
 }
 
-void HandOn(OutputBooks& books, std::string_view bytes) {
+void OutputBooks::HandOn(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (!books.Started) {
-    if (books.Keep) books.Keep(bytes);
+  if (!thread_.joinable()) {
+    keep_(bytes);  // without the thread the books are kept as the bytes come
     return;
   }
-  std::unique_lock<std::mutex> lock(books.Lock);
-  books.Done.wait(lock, [&books] { return books.Pending.size() < BehindBound; });
-  books.Pending.append(bytes);
-  if (BatchReady(books)) books.Wake.notify_one();
+  std::unique_lock<std::mutex> lock(lock_);
+  done_.wait(lock, [this] { return pending_.size() < BehindBound; });
+  pending_.append(bytes);
+  if (BatchReady()) wake_.notify_one();
 }
 
-void SettleBooks(OutputBooks& books) {
-  if (!books.Started) return;
-  std::unique_lock<std::mutex> lock(books.Lock);
-  if (books.Pending.empty() && !books.Busy) return;
-  if (!books.Busy) {
+void OutputBooks::Settle() {
+  if (!thread_.joinable()) return;
+  std::unique_lock<std::mutex> lock(lock_);
+  if (pending_.empty() && !busy_) return;
+  if (!busy_) {
     // The thread is idle and what is pending is less than a batch: kept here, at once, rather
     // than handed to the thread and waited for.
     std::string batch;
-    KeepPending(books, lock, batch);
+    KeepPending(lock, batch);
     return;
   }
-  books.Settling = true;
-  books.Wake.notify_one();
-  books.Done.wait(lock, [&books] { return books.Pending.empty() && !books.Busy; });
-  books.Settling = false;
+  settling_ = true;
+  wake_.notify_one();
+  done_.wait(lock, [this] { return pending_.empty() && !busy_; });
+  settling_ = false;
 }
 
 }  // namespace platform::pty

@@ -1,36 +1,31 @@
 #include "pty/output_condenser.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace platform::inline pty {
 
 namespace {
-
-// The parser's states, as libvterm has them (text, after Esc, the three parts of a CSI, the two
-// strings and Esc within them).
-enum ParserState { Normal = 0, Esc, CsiLeader, CsiArgs, CsiIntermed, Osc, Dcs, EscInOsc, EscInDcs };
 
 constexpr size_t SequenceBound = 64;    // longer sequences go to the screen as they came
 constexpr size_t RunBound = 1u << 20;   // a run without enough line ends to cut goes on whole
 constexpr size_t PenBound = 4096;       // colour changes without a reset are replayed this far
 constexpr size_t KeptCapacity = 65536;  // what the run's buffer keeps between bursts
 
-// The bytes between sequences: 0 the run takes them as they are (text, CR, LF, tab, backspace,
-// bell, the controls the decoder ignores), 1 Esc, 2 a control that goes on as a sequence of its
-// own (the character-set shifts and the controls libvterm would act on some other way).
-constexpr auto ByteClass = [] {
+// The controls the run takes as they are (CR, LF, tab, backspace, bell, the controls the decoder
+// ignores); any other goes on as a sequence of its own (the character-set shifts and the controls
+// libvterm would act on some other way).
+constexpr auto RunControls = [] {
   struct Table {
-    unsigned char Of[256];
+    bool Takes[128];
   } table{};
-  for (int ch = 0; ch < 0x20; ++ch) table.Of[ch] = 2;
-  for (int ch : {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x18, 0x1A}) table.Of[ch] = 0;
-  table.Of[0x1B] = 1;
+  for (int ch : {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x18, 0x1A, 0x7F}) table.Takes[ch] = true;
   return table;
 }();
 
 void DropRunBuffer(OutputCondenser& c) {
   if (c.Run.capacity() > KeptCapacity) std::string().swap(c.Run);
   if (c.LineEnds.capacity() > 4096) std::vector<size_t>().swap(c.LineEnds);
+  if (c.Colours.capacity() > 4096) std::vector<OutputCondenser::Place>().swap(c.Colours);
 }
 
 // Moves the run to the feed: whole, or after lines were dropped, led by what stands for them
@@ -44,6 +39,7 @@ void EmitRun(OutputCondenser& c, std::string& feed) {
   feed += c.Run;
   c.Run.clear();
   c.LineEnds.clear();
+  c.Colours.clear();
   c.Cut = false;
   c.Pen.clear();
   DropRunBuffer(c);
@@ -60,26 +56,27 @@ bool ResetsPen(std::string_view params) {
 void Cut(OutputCondenser& c, std::string& feed) {
   size_t count = c.LineEnds.size();
   size_t keep = c.LineEnds[count - static_cast<size_t>(c.Rows) - 1];
-  const char* run = c.Run.data();
-  for (size_t at = 0; at < keep;) {
-    const void* found = std::memchr(run + at, 0x1B, keep - at);
-    if (!found) break;
-    size_t start = static_cast<size_t>(static_cast<const char*>(found) - run);
-    size_t end = start + 2;  // the run's sequences are all CSI with digits and separators
-    while (end < keep && (static_cast<unsigned char>(run[end]) < 0x40)) ++end;
-    if (end >= keep) break;
-    if (run[end] == 'm') {
-      if (ResetsPen(std::string_view(run + start + 2, end - start - 2))) c.Pen.clear();
-      c.Pen.append(run + start, end - start + 1);
-    }
-    at = end + 1;
+  size_t colours = 0;
+  for (; colours < c.Colours.size() && c.Colours[colours].At < keep; ++colours) {
+    const OutputCondenser::Place& sgr = c.Colours[colours];
+    if (ResetsPen(std::string_view(c.Run).substr(sgr.At + 2, sgr.Size - 3))) c.Pen.clear();
+    c.Pen.append(c.Run, sgr.At, sgr.Size);
   }
+  c.Colours.erase(c.Colours.begin(), c.Colours.begin() + static_cast<long>(colours));
+  for (OutputCondenser::Place& sgr : c.Colours) sgr.At -= static_cast<uint32_t>(keep);
   c.Run.erase(0, keep);
-  size_t dropped = count - static_cast<size_t>(c.Rows);
-  c.LineEnds.erase(c.LineEnds.begin(), c.LineEnds.begin() + static_cast<long>(dropped));
+  size_t droppedEnds = count - static_cast<size_t>(c.Rows);
+  c.LineEnds.erase(c.LineEnds.begin(), c.LineEnds.begin() + static_cast<long>(droppedEnds));
   for (size_t& end : c.LineEnds) end -= keep;
   c.Cut = true;
   if (c.Pen.size() > PenBound) EmitRun(c, feed);
+}
+
+// A sequence the run takes: a colour is noted, for the cut.
+void RunTakes(OutputCondenser& c, std::string_view sequence, unsigned char final) {
+  if (final == 'm')
+    c.Colours.push_back({static_cast<uint32_t>(c.Run.size()), static_cast<uint32_t>(sequence.size())});
+  c.Run += sequence;
 }
 
 bool MayCut(const OutputCondenser& c) { return !c.Region && !c.Margins && !c.Insert && c.Rows > 0; }
@@ -106,6 +103,7 @@ void LineEnded(OutputCondenser& c, std::string& feed) {
 void TextByte(OutputCondenser& c, unsigned char ch) {
   if (ch < 0xC0) {
     if (c.Utf8Left > 0) {
+      ++c.CharBytes;
       if (--c.Utf8Left == 0) c.Utf8Unknown = false;
     } else {
       c.Utf8Unknown = true;
@@ -113,6 +111,7 @@ void TextByte(OutputCondenser& c, unsigned char ch) {
     return;
   }
   if (c.Utf8Left > 0 || ch >= 0xFE) c.Utf8Unknown = true;
+  c.CharBytes = 1;
   c.Utf8Left = ch < 0xE0 ? 1 : ch < 0xF0 ? 2 : ch < 0xF8 ? 3 : ch < 0xFC ? 4 : ch < 0xFE ? 5 : 0;
 }
 
@@ -142,18 +141,19 @@ int CsiNumbers(std::string_view params, int* numbers, int most) {
 }
 
 // A complete CSI: whether the run may take it, and what it sets that the cutting depends on.
-// seq: Esc, '[', the leader, parameters and intermediates, the final byte.
-bool TakeCsi(OutputCondenser& c, std::string_view seq, char final, bool clean) {
-  bool truncated = seq.size() >= SequenceBound;
-  if (seq.size() < 3 || seq[1] != '[') {
+// clean: its bytes came without a control among them.
+bool TakeCsi(OutputCondenser& c, const OutputToken& t, bool clean) {
+  char final = static_cast<char>(t.Final);
+  bool truncated = t.Overflow || c.Sequence.size() >= SequenceBound;
+  if (t.OddIntroducer) {
     // Esc, intermediates, then '[': whatever it sets is taken as the worst.
     if (final == 'r' || final == 'h' || final == 'l') c.Region = c.Margins = c.Insert = true;
     return false;
   }
-  std::string_view body = seq.substr(2, truncated ? seq.size() - 2 : seq.size() - 3);
-  char leader = !body.empty() && body[0] >= 0x3C && body[0] <= 0x3F ? body[0] : 0;
-  bool intermediate = body.find_first_of(" !\"#$%&'()*+,-./") != std::string_view::npos;
-  std::string_view params = leader ? body.substr(1) : body;
+  std::string_view params = t.Params;
+  char leader = !params.empty() && params[0] >= 0x3C && params[0] <= 0x3F ? params[0] : 0;
+  if (leader) params.remove_prefix(1);
+  bool intermediate = !t.Intermediates.empty();
   int numbers[16];
   int count = CsiNumbers(params, numbers, 16);
   if (final == 'r' && !intermediate) {
@@ -180,193 +180,135 @@ void StartPassing(OutputCondenser& c, std::string& feed) {
   c.Passing = true;
 }
 
-void AddToSequence(OutputCondenser& c, unsigned char ch, std::string& feed) {
-  if (c.Sequence.size() < SequenceBound) c.Sequence.push_back(static_cast<char>(ch));
-  if (c.Passing) feed.push_back(static_cast<char>(ch));
-  else if (c.Sequence.size() >= SequenceBound) StartPassing(c, feed);
+// A piece of the sequence in progress: kept (its first bytes) until the sequence is known, or
+// fed as it comes once it goes to the screen as it came.
+void AddPiece(OutputCondenser& c, std::string_view bytes, std::string& feed) {
+  size_t room = SequenceBound - std::min(SequenceBound, c.Sequence.size());
+  size_t take = std::min(room, bytes.size());
+  c.Sequence.append(bytes.substr(0, take));
+  if (c.Passing) {
+    feed += bytes;
+  } else if (c.Sequence.size() >= SequenceBound) {
+    StartPassing(c, feed);
+    feed += bytes.substr(take);
+  }
 }
 
-// The sequence in progress has ended with ch (already added). simple: the run may take it.
-void EndSequence(OutputCondenser& c, bool simple, std::string& feed) {
+// The sequence in progress has ended. simple: the run may take it.
+void EndSequence(OutputCondenser& c, bool simple, unsigned char final, std::string& feed) {
   if (simple && !c.Passing) {
-    c.Run += c.Sequence;
+    RunTakes(c, c.Sequence, final);
   } else if (!c.Passing) {
     EmitRun(c, feed);
     feed += c.Sequence;
   }
   c.Sequence.clear();
   c.Passing = false;
-  c.State = Normal;
 }
 
-void StartEscape(OutputCondenser& c) {
-  c.Sequence.assign(1, '\x1b');
-  c.Passing = false;
-  c.State = Esc;
-}
-
-// One byte within a sequence or string.
-void SequenceByte(OutputCondenser& c, unsigned char ch, std::string& feed) {
-  if (ch == 0x00 || ch == 0x7F) {  // ignored everywhere
-    AddToSequence(c, ch, feed);
-    return;
+void TakeSequence(OutputCondenser& c, const OutputToken& t, std::string& feed) {
+  if (t.Begins) {
+    EndCharacter(c);
+    c.Sequence.clear();
+    c.Passing = false;
+    // Its Esc went on with the string before: the rest goes on as it comes.
+    if (t.SharedEsc) c.Sequence.assign(1, '\x1b');
+    c.Passing = t.SharedEsc;
   }
-  if (ch == 0x18 || ch == 0x1A) {  // CAN, SUB: the sequence is abandoned
-    StartPassing(c, feed);
-    AddToSequence(c, ch, feed);
-    EndSequence(c, false, feed);
-    return;
-  }
-  if (ch == 0x1B) {
-    if (c.State == Osc || c.State == Dcs) {
-      c.State = c.State == Osc ? EscInOsc : EscInDcs;
-      AddToSequence(c, ch, feed);
-      return;
-    }
-    // An Esc cancels the sequence in progress and begins another.
-    StartPassing(c, feed);
-    EndSequence(c, false, feed);
-    StartEscape(c);
-    return;
-  }
-  if (ch == 0x07 && (c.State == Osc || c.State == Dcs)) {
-    AddToSequence(c, ch, feed);
-    EndSequence(c, false, feed);
-    return;
-  }
-  if (ch < 0x20) {  // a control within the sequence acts on the screen: it goes on as it came
-    StartPassing(c, feed);
-    AddToSequence(c, ch, feed);
-    return;
-  }
-  if (c.State == EscInOsc || c.State == EscInDcs) {
-    if (ch == '\\') {
-      AddToSequence(c, ch, feed);
-      EndSequence(c, false, feed);
-      return;
-    }
-    // Esc and another byte end the string unfinished and begin an escape; its Esc is fed.
-    EndSequence(c, false, feed);
-    StartEscape(c);
-    c.Passing = true;
-  }
-  AddToSequence(c, ch, feed);
-  switch (c.State) {
-    case Esc:
-      if (ch == 'P' || ch == ']') {
-        StartPassing(c, feed);
-        c.State = ch == 'P' ? Dcs : Osc;
-      } else if (ch == '[') {
-        if (c.Sequence.size() != 2) StartPassing(c, feed);  // after intermediates: odd
-        c.State = CsiLeader;
-      } else if (ch >= 0x30 && ch <= 0x7E) {
-        if (ch == 'c' && c.Sequence.size() == 2) c.Region = c.Margins = c.Insert = false;
-        EndSequence(c, false, feed);
-      }
-      // Intermediates go on; bytes above 0x7E leave libvterm waiting in the escape.
-      return;
-    case CsiLeader:
-      if (ch >= 0x3C && ch <= 0x3F) return;
-      c.State = CsiArgs;
-      [[fallthrough]];
-    case CsiArgs:
-      if ((ch >= '0' && ch <= '9') || ch == ':' || ch == ';') return;
-      c.State = CsiIntermed;
-      [[fallthrough]];
-    case CsiIntermed:
-      if (ch >= 0x20 && ch <= 0x2F) return;
-      if (ch >= 0x40 && ch <= 0x7E) {
-        EndSequence(c, TakeCsi(c, c.Sequence, static_cast<char>(ch), !c.Passing), feed);
-      } else {
-        EndSequence(c, false, feed);  // not a CSI: libvterm drops it
-      }
-      return;
-    default:  // within a string
-      return;
-  }
-}
-
-// Where a CSI the run takes (colours, erasing in the line, moves along it) ends when it stands
-// whole at i, parameters and all: the common case, taken without the parser; else i.
-size_t RunCsiEnd(const unsigned char* p, size_t i, size_t n) {
-  if (i + 2 >= n || p[i + 1] != '[') return i;
-  size_t j = i + 2;
-  while (j < n && j - i < 40 && ((p[j] >= '0' && p[j] <= '9') || p[j] == ';' || p[j] == ':')) ++j;
-  if (j >= n) return i;
-  unsigned char final = p[j];
-  bool taken = final == 'm' || final == 'K' || final == 'C' || final == 'D' || final == 'G';
-  return taken ? j + 1 : i;
+  AddPiece(c, t.Bytes, feed);
+  if (t.Sequence == SequenceKind::Osc || t.Sequence == SequenceKind::Dcs) StartPassing(c, feed);
+  if (t.End == SequenceEnd::Open) return;
+  bool simple = false;
+  if (t.End == SequenceEnd::Dispatched && t.Sequence == SequenceKind::Csi)
+    simple = TakeCsi(c, t, !c.Passing);
+  if (t.End == SequenceEnd::Dispatched && t.Sequence == SequenceKind::Escape && t.Final == 'c' &&
+      c.Sequence.size() == 2)
+    c.Region = c.Margins = c.Insert = false;
+  EndSequence(c, simple, t.Final, feed);
 }
 
 }  // namespace
 
 void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& feed) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size(), i = 0;
-  while (i < n) {
-    if (c.State != Normal) {
-      SequenceByte(c, p[i++], feed);
-      continue;
-    }
-    // Between sequences: the bytes the run takes go to it in pieces, one per line.
-    size_t start = i;
-    while (i < n) {
-      unsigned char ch = p[i];
-      if (ch >= 0x20 && ch < 0x7F) {
+  // What the run takes goes to it a stretch at a time: the bytes from span to spanEnd.
+  size_t span = 0, spanEnd = 0;
+  auto flush = [&] {
+    c.Run.append(bytes.data() + span, spanEnd - span);
+    span = spanEnd;
+  };
+  OutputToken t;
+  for (size_t at = 0; NextOutputToken(c.Tokens, bytes, at, t);) {
+    size_t from = static_cast<size_t>(t.Bytes.data() - bytes.data());
+    if (span == spanEnd) span = spanEnd = from;
+    bool afterCr = c.PrevCr;
+    c.PrevCr = false;
+    switch (t.Kind) {
+      case OutputTokenKind::Ascii:
         if (c.Utf8Left > 0) EndCharacter(c);
-        ++i;
-        continue;
+        spanEnd = at;
+        break;
+      case OutputTokenKind::Utf8:
+        for (char ch : t.Bytes) TextByte(c, static_cast<unsigned char>(ch));
+        spanEnd = at;
+        break;
+      case OutputTokenKind::Control: {
+        auto ch = static_cast<unsigned char>(t.Bytes[0]);
+        flush();
+        if (!InGround(c.Tokens)) {
+          // A control within a sequence acts on the screen: the sequence goes on as it came.
+          StartPassing(c, feed);
+          AddPiece(c, t.Bytes, feed);
+          break;
+        }
+        EndCharacter(c);
+        if (!RunControls.Takes[ch]) {  // a control of its own: the run before it, then it
+          EmitRun(c, feed);
+          feed += t.Bytes;
+          break;
+        }
+        spanEnd = at;
+        c.PrevCr = ch == '\r';
+        if (ch == '\n' && afterCr) {
+          flush();
+          LineEnded(c, feed);
+        }
+        break;
       }
-      if (ch >= 0x80) {
-        TextByte(c, ch);
-        ++i;
-        continue;
-      }
-      EndCharacter(c);
-      if (ch == 0x1B && RunCsiEnd(p, i, n) > i) {
-        i = RunCsiEnd(p, i, n);
-        continue;
-      }
-      if (ByteClass.Of[ch] != 0) break;
-      ++i;
-      if (ch == '\n') {
-        // A CR just before, in this output or at the end of the last, was outside any sequence:
-        // no sequence ends with one.
-        bool crlf = i >= 2 ? p[i - 2] == '\r' : c.PrevCr;
-        c.Run.append(reinterpret_cast<const char*>(p + start), i - start);
-        start = i;
-        if (crlf) LineEnded(c, feed);
-      }
-    }
-    c.Run.append(reinterpret_cast<const char*>(p + start), i - start);
-    if (i >= n) break;
-    unsigned char ch = p[i++];
-    if (ch == 0x1B) {
-      StartEscape(c);
-    } else {
-      // A control of its own: the run before it, then the control.
-      EmitRun(c, feed);
-      feed.push_back(static_cast<char>(ch));
+      case OutputTokenKind::Sequence:
+        if (t.Begins && !t.SharedEsc && t.End == SequenceEnd::Dispatched &&
+            t.Sequence == SequenceKind::Csi && t.Bytes.size() < SequenceBound) {
+          // Whole at once, as most are: taken by the run, or on its own.
+          EndCharacter(c);
+          if (TakeCsi(c, t, true)) {
+            if (t.Final == 'm')
+              c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (from - span)),
+                                   static_cast<uint32_t>(t.Bytes.size())});
+            spanEnd = at;
+            break;
+          }
+          flush();
+          EmitRun(c, feed);
+          feed += t.Bytes;
+          break;
+        }
+        flush();
+        TakeSequence(c, t, feed);
+        break;
     }
   }
-  c.PrevCr = n > 0 && c.State == Normal && p[n - 1] == '\r';
+  flush();
 }
 
 void FlushCondensed(OutputCondenser& c, std::string& feed) {
-  if (c.State == Normal) {
+  if (PlaceOf(c.Tokens) == TokenizerPlace::Ground) {
     if (CanCut(c, 0)) Cut(c, feed);
     // libvterm takes a character split between two writes as two bad ones: the first bytes of
     // one stay held back, as the terminal has not shown it yet either.
+    // Anything after a character's first bytes ends it: they are the run's last.
     std::string partial;
-    if (c.Utf8Left > 0 && !c.Utf8Unknown) {
-      size_t lead = c.Run.size();
-      while (lead > 0 && c.Run.size() - lead < 6 &&
-             (static_cast<unsigned char>(c.Run[lead - 1]) & 0xC0) == 0x80)
-        --lead;
-      if (lead > 0 && static_cast<unsigned char>(c.Run[lead - 1]) >= 0xC0) {
-        partial = c.Run.substr(lead - 1);
-        c.Run.resize(lead - 1);
-      }
+    if (c.Utf8Left > 0 && !c.Utf8Unknown && c.CharBytes <= c.Run.size()) {
+      partial = c.Run.substr(c.Run.size() - c.CharBytes);
+      c.Run.resize(c.Run.size() - c.CharBytes);
     }
     EmitRun(c, feed);
     c.Run = partial;

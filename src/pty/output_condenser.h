@@ -5,36 +5,43 @@
 // more line ends than twice the screen's height, the lines before its last screenful are
 // dropped: the cursor stood at the bottom before them and as many line ends as rows follow, so
 // nothing they wrote is left on the screen; what remains of them is the pen they set. Never
-// while a scroll region, left and right margins or the insert mode are in force. The parser
-// follows libvterm's own, so that both agree where each sequence ends.
+// while a scroll region, left and right margins or the insert mode are in force. The output is
+// read as tokens (pty/output_tokens), cut where libvterm cuts it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty/output_tokens.h"
 
 namespace platform::inline pty {
 
 struct OutputCondenser {
   int Rows = 25;
-  // The parser: its state, the escape sequence in progress (its first bytes), and whether that
-  // sequence is known to be one that goes to the screen as it came (its bytes then go on as they
-  // come).
-  int State = 0;
+  // The tokens, the sequence in progress (its first bytes), and whether that sequence is known
+  // to be one that goes to the screen as it came (its bytes then go on as they come).
+  OutputTokenizer Tokens;
   std::string Sequence;
   bool Passing = false;
-  bool PrevCr = false;  // the last byte, outside any sequence, was a CR
+  bool PrevCr = false;  // the last token was a CR outside any sequence
   // What the screen's scrolling and the text decoder depend on.
   bool Region = false;
   bool Margins = false;
   bool Insert = false;
   int Utf8Left = 0;          // continuation bytes the text decoder still expects
   bool Utf8Unknown = false;  // the decoder's state is not known (see TextByte)
+  size_t CharBytes = 0;      // of the character in progress, the run's last
   // The run held back, the places in it just past each CR LF, and whether lines were dropped
   // before it (Pen: the colour sequences they set since their last reset).
   std::string Run;
   std::vector<size_t> LineEnds;
+  struct Place {
+    uint32_t At, Size;
+  };
+  std::vector<Place> Colours;  // the colour sequences in the run
   bool Cut = false;
   std::string Pen;
 };

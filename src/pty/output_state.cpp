@@ -1,8 +1,10 @@
-// The parser of the output record: the escape sequences and controls a terminal acts on, as a
-// VT-style state machine (ground, escape, escape with intermediates, CSI, string), each sequence
-// bounded; what it does not follow it skips whole.
+// The output record kept from the tokens of the shell's output: the escape sequences and controls
+// a terminal acts on; what it does not follow it skips whole. The strings a terminal knows and
+// libvterm does not (APC, PM, SOS, and a DCS past a BEL) the record follows on its own: until an
+// Esc or CAN or SUB, nothing in them counts.
 #include "pty/output_state.h"
 #include "pty/output_numbers.h"
+#include "pty/output_tokens.h"
 
 #include <algorithm>
 
@@ -10,10 +12,6 @@ namespace platform::inline pty {
 
 namespace {
 
-enum ParserState : uint8_t { Ground, Escape, EscapeIntermediate, Csi, String, StringEscape };
-
-constexpr size_t MaxParams = MaxCsiParams;
-constexpr size_t MaxIntermediates = 4;
 constexpr int TabWidth = 8;
 
 bool PendingWrapApplies(const OutputState& s) { return s.Column >= 0 && s.PendingWrap; }
@@ -154,14 +152,12 @@ void Repeat(OutputState& s, int count) {
   for (int i = 0; i < count && i < s.Columns * 2; ++i) Print(s, s.P.LastWidth);
 }
 
-void EndCsi(OutputState& s, unsigned char final) {
-  std::string_view params = s.P.Params;
+void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::string_view inter) {
   char marker = 0;
   if (!params.empty() && params[0] >= 0x3C && params[0] <= 0x3F) {
     marker = params[0];
     params.remove_prefix(1);
   }
-  const std::string& inter = s.P.Intermediates;
   if (final == 'm' && marker == 0 && inter.empty()) {
     int before = MirrorFont(s.Pen);
     int touched = ApplySgr(s.Pen, params);
@@ -241,8 +237,7 @@ void EndCsi(OutputState& s, unsigned char final) {
   }
 }
 
-void EndEscape(OutputState& s, unsigned char final) {
-  const std::string& inter = s.P.Intermediates;
+void EndEscape(OutputState& s, unsigned char final, std::string_view inter) {
   if (inter.empty()) {
     switch (final) {
       case '7': return SaveCursor(s, SavedSlot(s));
@@ -263,138 +258,67 @@ void EndEscape(OutputState& s, unsigned char final) {
     if (g != std::string_view::npos) g += 1;
   }
   if (g != std::string_view::npos) {
-    s.Designations[g] = inter + static_cast<char>(final);
+    s.Designations[g] = std::string(inter) + static_cast<char>(final);
   } else if (inter == "#" && final == '8') {
     s.RegionTop = s.RegionBottom = 0;  // the screen alignment test
     SetColumn(s, 0);
   }
 }
 
-void StartString(OutputState& s, unsigned char ch) {
-  switch (ch) {
-    case 'P': s.String = OpenString::Dcs; break;
-    case ']': s.String = OpenString::Osc; break;
-    case '_': s.String = OpenString::Apc; break;
-    case '^': s.String = OpenString::Pm; break;
-    default: s.String = OpenString::Sos; break;
-  }
-  s.P.State = String;
+// Esc _, Esc ^ and Esc X open strings that libvterm takes as text: the record follows them.
+void StartHeldString(OutputState& s, unsigned char final) {
+  s.String = final == '_' ? OpenString::Apc : final == '^' ? OpenString::Pm : OpenString::Sos;
+  s.P.StringHeld = true;
 }
 
-void AfterEscape(OutputState& s, unsigned char ch) {
+void Utf8Byte(OutputState& s, unsigned char ch) {
   OutputState::Parser& p = s.P;
-  if (ch == '[') {
-    p.State = Csi;
-  } else if (ch == 'P' || ch == ']' || ch == '_' || ch == '^' || ch == 'X') {
-    StartString(s, ch);
-  } else if (ch >= 0x20 && ch <= 0x2F) {
-    p.Intermediates.push_back(static_cast<char>(ch));
-    p.State = EscapeIntermediate;
-  } else if (ch == 0x1B) {
-    p.State = Escape;
-  } else if (ch == 0x18 || ch == 0x1A) {
-    p.State = Ground;
-  } else if (ch < 0x20) {
-    Control(s, ch);
-  } else {
-    p.State = Ground;
-    EndEscape(s, ch);
-  }
-}
-
-void StartEscape(OutputState::Parser& p) {
-  p.State = Escape;
-  p.Params.clear();
-  p.Intermediates.clear();
-  p.Overflow = false;
-}
-
-void GroundByte(OutputState& s, unsigned char ch) {
-  OutputState::Parser& p = s.P;
-  if (ch >= 0x80) {
-    if (p.Continuation > 0 && (ch & 0xC0) == 0x80) {
-      p.CodePoint = (p.CodePoint << 6) | (ch & 0x3F);
-      if (--p.Continuation == 0) Print(s, CharacterWidth(p.CodePoint));
-      return;
-    }
-    p.Continuation = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : ch >= 0xC0 ? 1 : 0;
-    p.CodePoint = ch & (ch >= 0xF0 ? 0x07 : ch >= 0xE0 ? 0x0F : 0x1F);
-    if (p.Continuation == 0) Print(s, 1);  // a stray byte shows as a replacement character
+  if (p.Continuation > 0 && (ch & 0xC0) == 0x80) {
+    p.CodePoint = (p.CodePoint << 6) | (ch & 0x3F);
+    if (--p.Continuation == 0) Print(s, CharacterWidth(p.CodePoint));
     return;
   }
-  p.Continuation = 0;
-  if (ch >= 0x20 && ch < 0x7F) return Print(s, 1);
-  if (ch == 0x1B) return StartEscape(p);
-  Control(s, ch);
+  p.Continuation = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : ch >= 0xC0 ? 1 : 0;
+  p.CodePoint = ch & (ch >= 0xF0 ? 0x07 : ch >= 0xE0 ? 0x0F : 0x1F);
+  if (p.Continuation == 0) Print(s, 1);  // a stray byte shows as a replacement character
 }
 
-void Byte(OutputState& s, unsigned char ch) {
+void TakeSequence(OutputState& s, const OutputToken& t) {
   OutputState::Parser& p = s.P;
-  switch (p.State) {
-    case Ground: return GroundByte(s, ch);
-    case Escape: return AfterEscape(s, ch);
-    case EscapeIntermediate:
-      if (ch >= 0x20 && ch <= 0x2F) {
-        if (p.Intermediates.size() < MaxIntermediates) p.Intermediates.push_back(static_cast<char>(ch));
-      } else if (ch >= 0x30 && ch <= 0x7E) {
-        p.State = Ground;
-        EndEscape(s, ch);
-      } else if (ch == 0x1B) {
-        StartEscape(p);
-      } else if (ch == 0x18 || ch == 0x1A) {
-        p.State = Ground;
-      } else if (ch < 0x20) {
-        Control(s, ch);
-      }
-      return;
-    case Csi:
-      if (ch >= 0x40 && ch <= 0x7E) {
-        p.State = Ground;
-        if (!p.Overflow) EndCsi(s, ch);
-      } else if (ch >= 0x30 && ch <= 0x3F) {
-        if (p.Params.size() < MaxParams)
-          p.Params.push_back(static_cast<char>(ch));
-        else
-          p.Overflow = true;
-      } else if (ch >= 0x20 && ch <= 0x2F) {
-        if (p.Intermediates.size() < MaxIntermediates)
-          p.Intermediates.push_back(static_cast<char>(ch));
-        else
-          p.Overflow = true;
-      } else if (ch == 0x1B) {
-        StartEscape(p);
-      } else if (ch == 0x18 || ch == 0x1A) {
-        p.State = Ground;
-      } else if (ch < 0x20) {
-        Control(s, ch);
-      }
-      return;
-    case String:
-      if (ch == 0x1B) {
-        p.State = StringEscape;
-      } else if (ch == 0x18 || ch == 0x1A || (ch == 0x07 && s.String == OpenString::Osc)) {
-        s.String = OpenString::None;
-        p.State = Ground;
-      }
-      return;
-    case StringEscape:
-      // Esc ends the string whatever follows; with "\" it was the string terminator.
-      s.String = OpenString::None;
-      if (ch == '\\') {
-        p.State = Ground;
-        return;
-      }
-      StartEscape(p);
-      return AfterEscape(s, ch);
-    default: p.State = Ground; return;
+  if (p.StringHeld) {  // an Esc ends the held string once its sequence ends
+    p.StringHeld = false;
+    p.StringEnding = true;
   }
-}
-
-// How many bytes from the start are printable ASCII.
-size_t PrintableRun(const unsigned char* p, size_t n) {
-  size_t i = 0;
-  while (i < n && p[i] >= 0x20 && p[i] < 0x7F) ++i;
-  return i;
+  bool string = t.Sequence == SequenceKind::Osc || t.Sequence == SequenceKind::Dcs;
+  if (string && (s.String == OpenString::None || p.StringEnding)) {
+    s.String = t.Sequence == SequenceKind::Osc ? OpenString::Osc : OpenString::Dcs;
+    p.StringEnding = false;
+  }
+  if (t.End == SequenceEnd::Open) return;
+  if (p.StringEnding) {
+    p.StringEnding = false;
+    s.String = OpenString::None;
+    if (t.Sequence == SequenceKind::Escape && t.Final == '\\' && t.Intermediates.empty()) return;
+  }
+  if (t.End == SequenceEnd::Cancelled) {
+    if (t.Sequence == SequenceKind::Osc || t.Sequence == SequenceKind::Dcs) s.String = OpenString::None;
+    return;
+  }
+  switch (t.Sequence) {
+    case SequenceKind::Escape:
+      if (t.Intermediates.empty() && (t.Final == '_' || t.Final == '^' || t.Final == 'X'))
+        return StartHeldString(s, t.Final);
+      return EndEscape(s, t.Final, t.Intermediates);
+    case SequenceKind::Csi:
+      if (!t.Overflow) EndCsi(s, t.Final, t.Params, t.Intermediates);
+      return;
+    case SequenceKind::Osc: s.String = OpenString::None; return;
+    case SequenceKind::Dcs:
+      // A terminal ends a DCS at ST alone: past a BEL the record holds it open.
+      if (t.Final == 0x07) s.P.StringHeld = true;
+      else s.String = OpenString::None;
+      return;
+  }
 }
 
 // A run of count printable ASCII characters in the ground state, in one step: the same as
@@ -417,48 +341,52 @@ void PrintRun(OutputState& s, size_t count) {
   s.Column = static_cast<int>(s.PendingWrap ? columns - 1 : at);
 }
 
-// Takes the next bytes (at least one of the n at p) and says how many: a run of printable text
-// or of a sequence's parameters at once, any other byte alone.
-size_t Step(OutputState& s, const unsigned char* p, size_t n) {
-  if (s.P.State == Ground) {
-    size_t run = PrintableRun(p, n);
-    if (run > 0) {
-      PrintRun(s, run);
-      return run;
+void TakeToken(OutputState& s, const OutputToken& t) {
+  OutputState::Parser& p = s.P;
+  // Inside a string nothing counts but its end.
+  bool inString = s.String != OpenString::None && !p.StringEnding;
+  switch (t.Kind) {
+    case OutputTokenKind::Ascii:
+      if (!inString) PrintRun(s, t.Bytes.size());
+      return;
+    case OutputTokenKind::Utf8:
+      if (inString) return;
+      for (char ch : t.Bytes) Utf8Byte(s, static_cast<unsigned char>(ch));
+      return;
+    case OutputTokenKind::Control: {
+      auto ch = static_cast<unsigned char>(t.Bytes[0]);
+      if (inString) {
+        if (p.StringHeld && (ch == 0x18 || ch == 0x1A)) {
+          s.String = OpenString::None;
+          p.StringHeld = false;
+        }
+        return;
+      }
+      if (InGround(p.Tokens)) p.Continuation = 0;
+      return Control(s, ch);
     }
-  } else if (s.P.State == Csi) {
-    size_t run = 0;
-    while (run < n && p[run] >= 0x30 && p[run] <= 0x3F) ++run;
-    if (run > 0) {
-      std::string& params = s.P.Params;
-      size_t room = MaxParams - std::min(MaxParams, params.size());
-      params.append(reinterpret_cast<const char*>(p), std::min(run, room));
-      if (run > room) s.P.Overflow = true;
-      return run;
-    }
+    case OutputTokenKind::Sequence: return TakeSequence(s, t);
   }
-  Byte(s, p[0]);
-  return 1;
 }
 
 }  // namespace
 
 void TrackOutput(OutputState& state, std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (size_t i = 0; i < bytes.size();) i += Step(state, p + i, bytes.size() - i);
+  OutputToken token;
+  for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
   state.P.FontDue = false;
 }
 
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
   mirror.clear();
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  OutputToken token;
   size_t copied = 0;
-  for (size_t i = 0; i < bytes.size();) {
-    i += Step(state, p + i, bytes.size() - i);
+  for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) {
+    TakeToken(state, token);
     if (!state.P.FontDue) continue;
     state.P.FontDue = false;
-    mirror.append(bytes.substr(copied, i - copied));
-    copied = i;
+    mirror.append(bytes.substr(copied, at - copied));
+    copied = at;
     const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + MirrorFont(state.Pen)), 'm'};
     mirror.append(font, sizeof font);
   }
@@ -468,14 +396,18 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
 std::string CloseOpenString(OutputState& state) {
   OutputState::Parser& p = state.P;
   p.Continuation = 0;
-  if (p.State == Escape || p.State == EscapeIntermediate || p.State == Csi) {
-    p.State = Ground;
-    return "\x18";  // a sequence cut short by the read: cancelled
-  }
-  if (state.String == OpenString::None) return {};
-  std::string bytes = p.State == StringEscape ? "\\" : "\x1b\\";
+  TokenizerPlace place = PlaceOf(p.Tokens);
+  bool open = state.String != OpenString::None;
+  std::string bytes;
+  if (place == TokenizerPlace::Escape && open && p.StringEnding && AtEscapeStart(p.Tokens))
+    bytes = "\\";  // the Esc of the string terminator came: its second byte
+  else if (place == TokenizerPlace::Escape || place == TokenizerPlace::Csi)
+    bytes = "\x18";  // a sequence cut short by the read: cancelled
+  else if (open)
+    bytes = place == TokenizerPlace::StringEsc ? "\\" : "\x1b\\";
+  ResetTokenizer(p.Tokens);
   state.String = OpenString::None;
-  p.State = Ground;
+  p.StringHeld = p.StringEnding = false;
   return bytes;
 }
 

@@ -1,6 +1,6 @@
 // The record of the terminal state the shell's programs set: what a pop-up must put aside before
-// it draws and give back afterwards, beside the screen mirror's cells. It is kept by a parser of
-// its own, fed with every byte of the shell's output, in bounded memory: the character sets and
+// it draws and give back afterwards, beside the screen mirror's cells. It is kept from the tokens
+// of every byte of the shell's output (pty/output_tokens), in bounded memory: the character sets and
 // their shift, the modes that change how text is written (insert, origin, auto-wrap, reverse
 // screen), the scroll region, the full SGR pen (dim, concealed, overline and the underline's
 // colour included), whether the cursor waits to wrap after the last column, the cursor's shape as
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "pty/output_tokens.h"
 
 namespace platform::inline pty {
 
@@ -84,10 +86,10 @@ struct OutputState {
 
   // The parser between two pieces of output.
   struct Parser {
-    uint8_t State = 0;
-    std::string Params;         // of the CSI or escape sequence so far (bounded)
-    std::string Intermediates;  // bounded
-    bool Overflow = false;      // too long: the sequence is ignored
+    OutputTokenizer Tokens;
+    bool StringHeld = false;    // String is one the tokenizer does not follow (APC, PM, SOS, a
+                                // DCS past a BEL): the record follows it alone
+    bool StringEnding = false;  // an Esc has ended String once its sequence ends
     uint32_t CodePoint = 0;     // a UTF-8 character in progress
     int Continuation = 0;       // its bytes still to come
     int LastWidth = 1;          // of the last character written (for REP)

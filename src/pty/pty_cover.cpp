@@ -26,29 +26,32 @@ void FollowTerminalSize(Host& h) {
   int rows = h.Rows, columns = h.Columns;
   ReadTerminalSize(rows, columns);
   if (rows == h.Rows && columns == h.Columns) return;
-  SettleBooks(h.Books);
   h.Rows = rows;
   h.Columns = columns;
   ResizeShell(h.Pty, h.Rows, h.Columns);
-  h.Mirror->Resize(h.Rows, h.Columns);
-  ResizeOutput(h.Output, h.Rows, h.Columns);
+  h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
+    mirror.Resize(h.Rows, h.Columns);
+    ResizeOutput(record, h.Rows, h.Columns);
+    if (h.Covered) NoteCoveredScreen(mirror.RepaintBytes());  // what a crash gives back
+  });
   h.Resized = true;
-  if (h.Covered) NoteCoveredScreen(h.Mirror->RepaintBytes());  // what a crash gives back
 }
 
 void RepaintIfCovered(Host& h) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
   ForgetCoveredScreen();
-  SettleBooks(h.Books);
   h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
-  ShellCursor cursor;
-  bool visible = true;
-  h.Mirror->Cursor(cursor.Row, cursor.Column, visible);
-  if (h.Output.PendingWrap) cursor.CellUnder = h.Mirror->LastCellBytes(cursor.Row, cursor.Column);
-  WriteHostTerminal(h, h.Mirror->RepaintCellBytes() + ShellStateBytes(h.Output, cursor));
+  std::string repaint = h.Books->Read([](const OutputState& record, const ScreenMirror& mirror) {
+    ShellCursor cursor;
+    bool visible = true;
+    mirror.Cursor(cursor.Row, cursor.Column, visible);
+    if (record.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
+    return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor);
+  });
+  WriteHostTerminal(h, repaint);
   // The pop-up is over: what it needed goes back until the next one.
   h.ReleasePending = true;
 }
@@ -95,20 +98,21 @@ void WriteHostTerminal(Host& h, const std::string& bytes) {
 
 void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
-  SettleBooks(h.Books);
   h.Covered = true;
   // A string the shell left open would swallow what the pop-up draws: it is ended, on the
   // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the screen back.
-  std::string close = CloseOpenString(h.Output);
-  if (!close.empty()) h.Mirror->Feed(close);
-  NoteCoveredScreen(h.Mirror->RepaintBytes());
-  WriteHostTerminal(h, close + PopupStateBytes(h.Output));
+  std::string bytes = h.Books->Change([](OutputState& record, ScreenMirror& mirror) {
+    std::string close = CloseOpenString(record);
+    if (!close.empty()) mirror.Feed(close);
+    NoteCoveredScreen(mirror.RepaintBytes());
+    return close + PopupStateBytes(record);
+  });
+  WriteHostTerminal(h, bytes);
 }
 
 bool ShellSetCursorShape(Host& h) {
   if (!h.Started) return false;
-  SettleBooks(h.Books);
-  return h.Output.CursorShapeSet;
+  return h.Books->Read([](const OutputState& record, const ScreenMirror&) { return record.CursorShapeSet; });
 }
 
 }  // namespace platform::pty

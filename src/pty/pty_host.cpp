@@ -29,20 +29,9 @@ namespace {
   EndBySignal(signalNumber);
 }
 
-// The books of the hosts deleted: their thread may wait on them until the process has gone, so
-// they are never freed, and are kept where a leak check still finds them.
-struct KeptBooks {
-  OutputBooks* Books;
-  KeptBooks* Next;
-};
-KeptBooks* keptBooks = nullptr;
-
 }  // namespace
 
-void HostDeleter::operator()(Host* host) const {
-  keptBooks = new KeptBooks{&host->Books, keptBooks};
-  delete host;
-}
+void HostDeleter::operator()(Host* host) const { delete host; }
 
 std::unique_ptr<Host, HostDeleter> MakePtyHost() {
   return std::unique_ptr<Host, HostDeleter>(new Host);
@@ -51,7 +40,6 @@ std::unique_ptr<Host, HostDeleter> MakePtyHost() {
 // The host ends: the pop-up is taken off the shell's screen, what the shell wrote reaches the
 // terminal, the module record and swap files go, and the terminal is given back.
 void CleanUp(Host& h) {
-  SettleBooks(h.Books);
   ShowWrittenCells(h);
   h.Setup.Machine->ReleaseScreen();
   RepaintIfCovered(h);
@@ -93,14 +81,11 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   h.Setup = setup;
   h.Input = std::make_unique<TerminalInput>(setup.Term);
   h.TerminalFd = OpenTerminalWriter();
-  h.Started = true;
   ReadTerminalSize(h.Rows, h.Columns);
-  h.Mirror = std::make_unique<ScreenMirror>(h.Rows, h.Columns);
-  ResizeOutput(h.Output, h.Rows, h.Columns);
+  h.Books = std::make_unique<ShellBooks>(h.Rows, h.Columns);
+  h.Started = true;
   WriteHostTerminal(h, setup.Messages);
-  std::string marked;
-  TrackOutput(h.Output, setup.Messages, marked);
-  h.Mirror->Feed(marked.empty() ? setup.Messages : marked);
+  h.Books->HandOn(setup.Messages);  // kept at once: the books' thread is not started yet
   std::string error;
   if (!setup.SocketDirectory.empty()) {
     if (!h.Server.Listen(setup.SocketDirectory, error)) {
@@ -132,7 +117,7 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   }
   NoteLeftoverShell(h.Pty.Pid);
   // Started after the shell's fork, so that the child is forked from one thread.
-  StartBooks(h.Books, [&h](std::string_view output) { KeepShellOutput(h, output); });
+  h.Books->Start();
   for (;;) {
     setup.Machine->RaiseIdle();
     RepaintIfCovered(h);

@@ -10,12 +10,10 @@
 #include <string>
 
 #include "host/module_socket.h"
-#include "pty/output_books.h"
-#include "pty/output_state.h"
 #include "pty/pty_host.h"
 #include "pty/pty_shell.h"
 #include "pty/relay_io.h"
-#include "pty/screen_mirror.h"
+#include "pty/shell_books.h"
 #include "pty/terminal_input.h"
 #include "terminal/console.h"
 
@@ -38,12 +36,9 @@ struct Host {
   bool Started = false;  // RunPtyHost has begun: the terminal is written through the queue
   PtyHostSetup Setup;
   PtyShell Pty;
-  std::unique_ptr<ScreenMirror> Mirror;
-  // What the shell's programs set of the terminal's state, from every byte they wrote.
-  OutputState Output;
-  // The record and the mirror are kept on a thread of their own: read them only once settled.
-  // Never freed: its thread may wait on it until the process has gone.
-  OutputBooks& Books = *new OutputBooks;
+  // What the shell's programs set of the terminal's state and the mirror of its screen, from
+  // every byte they wrote, kept on a thread of their own and read through the books alone.
+  std::unique_ptr<ShellBooks> Books;
   std::unique_ptr<TerminalInput> Input;
   ModuleServer Server;
   bool Serving = false;

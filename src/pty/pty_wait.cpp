@@ -81,7 +81,7 @@ void TakeShellOutput(Host& h, std::string_view output) {
   h.OutputSinceRelease += output.size();
   ShowWrittenCells(h);
   if (WriteBehindQueue(h.ToTerminal, h.TerminalFd, output) == Flush::Gone) TerminalGone(h);
-  HandOn(h.Books, output);
+  h.Books->HandOn(output);
 }
 
 // Reads what the shell has written, one read (a pseudo-terminal gives a few KB a read), and
@@ -96,7 +96,6 @@ void ReadShell(Host& h) {
 
 // One request of the module socket. While a pop-up runs the shell's screen stays covered.
 std::string AnswerRequest(Host& h, std::string_view request, bool popup) {
-  SettleBooks(h.Books);
   bool unloaded = false;
   std::string reply = AnswerModuleRequest(*h.Setup.Machine, request, unloaded);
   if (reply.empty()) return reply;  // malformed: refused without effect
@@ -122,13 +121,6 @@ void SendToShell(Host& h, std::string_view bytes) {
 
 void FlushTerminal(Host& h) {
   if (FlushQueue(h.ToTerminal, h.TerminalFd) == Flush::Gone) TerminalGone(h);
-}
-
-// What the record of the shell's modes and the mirror make of output already on its way.
-void KeepShellOutput(Host& h, std::string_view output) {
-  static std::string marked;
-  TrackOutput(h.Output, output, marked);
-  h.Mirror->Feed(marked.empty() ? output : std::string_view(marked));
 }
 
 void Step(Host& h, Waiting waiting, int limitMs) {
@@ -175,11 +167,6 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   }
   if (ready < 0 && errno != EINTR) TerminalGone(h);
   if (ready > 0) {
-    // Anything but the shell's output and the terminal taking it may read the record or the
-    // mirror (a key, a resize, a client of the socket): the books are settled first.
-    bool other = fds[0].revents || fds[1].revents;
-    for (size_t i = 4; i < fds.size(); ++i) other = other || fds[i].revents;
-    if (other) SettleBooks(h.Books);
     if (fds[1].revents & POLLIN) TakeSignals(h);
     if (fds[3].revents) FlushTerminal(h);
     if (fds[2].revents & POLLOUT) FlushShell(h);
@@ -192,7 +179,6 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   if (h.ExitStatus >= 0) return;  // the shell has ended: the host ends after this wait
   // A held Esc acts when its wait is over, however busy the other sources are.
   if (h.Input->Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs) {
-    SettleBooks(h.Books);
     RouteHeldInput(*h.Input, *h.Setup.Machine,
                    [&h](std::string_view bytes) { SendToShell(h, bytes); });
   }
@@ -204,7 +190,6 @@ void Step(Host& h, Waiting waiting, int limitMs) {
       return AnswerRequest(h, request, popup);
     });
   if (m.TicksAreWanted() && h.NextTick != 0 && NowMs() >= h.NextTick) {
-    SettleBooks(h.Books);
     h.NextTick += TickMs;
     m.RaiseTick();
   }

@@ -19,7 +19,5 @@ enum class Waiting {
 void Step(Host& h, Waiting waiting, int limitMs = -1);
 // What is queued for the terminal goes out as far as it takes it now.
 void FlushTerminal(Host& h);
-// What the record of the shell's modes and the mirror make of output already on its way.
-void KeepShellOutput(Host& h, std::string_view output);
 
 }  // namespace platform::pty

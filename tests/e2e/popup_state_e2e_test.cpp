@@ -181,12 +181,18 @@ TEST_F(PopupOutput, ACursorShapeIsGivenBackOnlyWhereTheShellSetOneAndNothingIsCl
     SCOPED_TRACE(shapeSet ? "shape set" : "never set");
     Pane pane(shapeSet ? "shape" : "noshape");
     ASSERT_TRUE(pane.Install());
-    ASSERT_TRUE(pane.RunStates(shapeSet ? "\x1b[4 qshape" : "no shape", ""));
+    ASSERT_TRUE(pane.RunStates(shapeSet ? "\x1b[4 qshape" : "no shape", "after-the-popup"));
     std::string history = pane.Tmux.PaneFormat("#{history_size}");
     pane.Tmux.RecordOutput(pane.File("written.bin"));
     ASSERT_TRUE(pane.PopUpAndBack());
-    Pause(200);
-    std::string written = ReadFile(pane.File("written.bin"));
+    // The shell's line after the pop-up comes behind all the host wrote for it.
+    pane.Tmux.SendKeys({"Enter"});
+    std::string written;
+    for (int i = 0; i < 250 && written.find("after-the-popup") == std::string::npos; ++i) {
+      Pause(20);
+      written = ReadFile(pane.File("written.bin"));
+    }
+    ASSERT_NE(written.find("after-the-popup"), std::string::npos);
     ASSERT_NE(written.find("Glossary"), std::string::npos);
     EXPECT_EQ(written.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(LastCursorShape(written), shapeSet ? "\x1b[4 q" : "");
@@ -206,13 +212,13 @@ TEST_F(PopupOutput, TheHotKeyInsideABracketedPasteIsPastedText) {
   const std::string pasted = "ab\x1b[1;3Hcd";  // Alt + Home between two words
   const std::string expected = "\x1b[200~" + pasted + "\x1b[201~";
   WriteFile(pane.File("paste.sh"),
-            "stty raw -echo; printf '\\033[?2004h'; : > paste.ready; head -c " +
+            "stty raw -echo; printf '\\033[?2004hpaste-%s' ready; head -c " +
                 std::to_string(expected.size()) +
                 " > paste.out; printf '\\033[?2004l'; stty sane; : > paste.done\n");
   pane.Tmux.SendText("sh paste.sh\n");
-  for (int i = 0; i < 250 && !fs::exists(pane.File("paste.ready")); ++i) Pause(20);
-  ASSERT_TRUE(fs::exists(pane.File("paste.ready")));
-  Pause(100);
+  // The pane shows the line printed after the request for bracketed pastes: tmux has read that
+  // request by then.
+  ASSERT_TRUE(pane.Tmux.WaitForText("paste-ready")) << pane.Tmux.Capture();
   pane.Tmux.Paste(pasted);
   for (int i = 0; i < 150 && !fs::exists(pane.File("paste.done")); ++i) Pause(20);
   EXPECT_EQ(pane.Tmux.Capture().find("Help-F1"), std::string::npos) << pane.Tmux.Capture();

@@ -150,31 +150,37 @@ TEST(MirrorGuard, DropsOnlyWhatLibvtermCannotTakeHoweverTheWritesAreCut) {
   }
 }
 
-// What the guard keeps of the whole output, byte by byte as the rules above say: a C2h goes with
-// a C1 control after it, or alone before anything but A0h-BFh; in a control sequence (which
-// libvterm opens at '[' after Esc), the parameter bytes from the 16th separator on go; a repeat
-// after anything but printable ASCII or a box-drawing character ends in '~'; strings (opened by
-// ']', 'P', 'X', '^' or '_' after Esc, ended by BEL or Esc) hold no text.
+// What the guard keeps of the whole output, byte by byte as the rules above say, over libvterm's
+// parser: a C2h of the text goes with a C1 control after it, or alone before anything but
+// A0h-BFh; in a control sequence (which libvterm opens at '[' after Esc, whatever intermediates
+// and controls came between), the parameter bytes from the 16th separator on go; a repeat after
+// anything but printable ASCII or a box-drawing character ends in '~'; a byte from 80h up inside
+// an escape, a sequence or a string leaves nothing to repeat; OSC and DCS strings (Esc ], Esc P)
+// end at BEL or Esc \, and Esc and another byte end them and begin an escape.
 std::string KeptByTheRules(std::string_view bytes) {
   std::string kept;
-  enum { Text, AfterEsc, InSequence, InString } state = Text;
+  enum { Text, AfterEsc, Leader, Args, Inter, InString, StringEsc } state = Text;
   int separators = 0;
   bool repeatable = false;
   std::string last;  // the text's last bytes
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0xC2 && i + 1 < bytes.size()) {
+    if (state == Text && byte == 0xC2 && i + 1 < bytes.size()) {
       unsigned char next = static_cast<unsigned char>(bytes[i + 1]);
       if (next >= 0xA0 && next <= 0xBF) kept += bytes[i];
       if (next >= 0x80 && next <= 0x9F) ++i;
       continue;
     }
-    bool parameter = byte >= 0x30 && byte <= 0x3F;
     if (state != Text && byte >= 0x80) repeatable = false;
-    if (byte == 0x1B) {
-      state = AfterEsc;
-    } else if (byte == 0x18 || byte == 0x1A) {
+    bool control = byte < 0x20 && byte != 0x1B && byte != 0x18 && byte != 0x1A;
+    if (state == StringEsc && byte != '\\' && !control && byte != 0x00 && byte != 0x7F &&
+        byte != 0x1B && byte != 0x18 && byte != 0x1A)
+      state = AfterEsc;  // the string ends; its Esc begins an escape with this byte
+    if (byte == 0x18 || byte == 0x1A) {
       state = Text;
+    } else if (byte == 0x1B) {
+      state = state == InString ? StringEsc : AfterEsc;
+      separators = 0;
     } else if (state == Text) {
       last = (last + bytes[i]).substr(last.size() >= 2 ? last.size() - 2 : 0);
       bool box = last.size() == 3 && last[0] == '\xe2' && static_cast<unsigned char>(last[1]) >= 0x94 &&
@@ -182,20 +188,31 @@ std::string KeptByTheRules(std::string_view bytes) {
                  static_cast<unsigned char>(last[2]) <= 0xBF;
       repeatable = box || (byte >= 0x20 && byte <= 0x7E);
       if (box) last.clear();  // a character complete: what follows begins anew
+    } else if (byte == 0x00 || byte == 0x7F || control) {
+      if (state == InString && byte == 0x07) state = Text;
     } else if (state == InString) {
-      if (byte == 0x07) state = Text;
-    } else if (state == AfterEsc && byte >= 0x30 && byte <= 0x7E) {
-      std::string_view strings = "]PX^_";
-      state = byte == '[' ? InSequence : strings.find(static_cast<char>(byte)) != strings.npos ? InString : Text;
-      separators = 0;
-    } else if (state == InSequence && parameter) {
-      if (byte == ';' || byte == ':') ++separators;
-      if (separators > 15) continue;
-    } else if (state == InSequence && byte >= 0x40 && byte <= 0x7E) {
-      state = Text;
-      if (byte == 'b' && !repeatable) {
-        kept += '~';
-        continue;
+    } else if (state == StringEsc) {
+      state = Text;  // '\'
+    } else if (state == AfterEsc) {
+      if (byte == '[') state = Leader;
+      else if (byte == ']' || byte == 'P') state = InString;
+      else if (byte >= 0x30 && byte <= 0x7E) state = Text;
+    } else {
+      bool leader = byte >= 0x3C && byte <= 0x3F, argument = byte >= 0x30 && byte <= 0x3B;
+      bool intermediate = byte >= 0x20 && byte <= 0x2F, final = byte >= 0x40 && byte <= 0x7E;
+      if (state == Leader && leader) {
+      } else if (state != Inter && argument) {
+        state = Args;
+        if (byte == ';' || byte == ':') ++separators;
+        if (separators > 15) continue;
+      } else if (intermediate) {
+        state = Inter;
+      } else {
+        state = Text;
+        if (final && byte == 'b' && !repeatable) {
+          kept += '~';
+          continue;
+        }
       }
     }
     kept += bytes[i];
@@ -231,8 +248,7 @@ TEST(MirrorGuard, PiecesOfAnySizeKeepWhatOneByteAtATimeKeeps) {
     if (whole.HeldLead) kept += '\xc2';
     ASSERT_EQ(kept, KeptByTheRules(bytes)) << "round " << round << ": " << testing::PrintToString(bytes);
     EXPECT_EQ(whole.HeldLead, single.HeldLead);
-    EXPECT_EQ(whole.Sequence, single.Sequence);
-    EXPECT_EQ(whole.Separators, single.Separators);
+    EXPECT_EQ(whole.Tokens, single.Tokens);
   }
 }
 

@@ -185,9 +185,9 @@ TEST(OutputState, MemoryStaysBoundedOverEndlessSequences) {
   platform::TrackOutput(s, "\x1bP" + std::string(1 << 20, 'q'));
   platform::TrackOutput(s, "\x1b[" + std::string(1 << 20, '5'));
   platform::TrackOutput(s, "\x1b(" + std::string(1 << 16, ' '));
-  EXPECT_LE(s.P.Params.size(), 64u);
-  EXPECT_LE(s.P.Intermediates.size(), 4u);
-  EXPECT_LE(s.P.Params.capacity(), 128u);
+  EXPECT_LE(s.P.Tokens.ParamCount, 64u);
+  EXPECT_LE(s.P.Tokens.IntermediateCount, 4u);
+  EXPECT_LE(sizeof(s.P.Tokens), 128u);
 }
 
 // Random text, moves, tabs, wide characters, erases and pens: the record's column is libvterm's
