@@ -1,6 +1,6 @@
 // The shell's output into the screen mirror, on any bytes, in pieces, with a resize between
-// them: the mirror never crashes, and what it gives back to repaint the terminal is readable
-// by a second mirror.
+// them: the mirror never crashes, and what it gives back to repaint the terminal (all of it, or
+// the cells around a pop-up's corner) is readable by a second mirror.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,5 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int r = 0; r < 1 + data[1] % 60; ++r) (void)mirror.RowText(r);
   platform::ScreenMirror copy(1 + data[1] % 60, 1 + data[0] % 200);
   copy.Feed(repaint);
+  // The cells around a pop-up's corner of any size, drawn over the copy.
+  copy.Feed(mirror.CellBytesAround(data[2] % 64, data[0] % 210));
   return 0;
 }

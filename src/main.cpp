@@ -48,15 +48,11 @@ state::EndKind endKind = state::EndKind::Quiet;
 // pop-up console can reach it; it runs once StartUp has returned.
 std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakePtyHost();
 
-// The program's end: DOS runs its exit sequence (inside a pop-up that ends the pop-up only, and
-// the end returns true), then the terminal is given back.
-bool EndOnTerminal(int exitCode, state::EndKind kind) {
+// The end of a road of the start-up (no pop-up runs then): DOS runs its exit sequence, then
+// the terminal is given back (EndForReal, through the machine's links).
+[[noreturn]] void EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
-  // Inside a pop-up the message is the pop-up's last screen: it stays until a key is pressed,
-  // then the pop-up ends and the shell's screen comes back.
-  if (kind == state::EndKind::WithMessage && machine->PopupRunning() && screen::Kit().Console)
-    screen::Kit().Console->WaitKey(screen::Surface());
-  if (platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode))) return true;
+  (void)platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
   std::exit(exitCode);
 }
 
@@ -226,9 +222,8 @@ int main(int argc, char** argv) {
   static ProgramConsole console(platform::TheTerminalConsole(), popup);
   screen::ScreenInit(console);
   resident::StartEngine(*engine);
-  state::SetEndHandler(EndOnTerminal);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc),
-               {CheckScreen, engine.get(), CopyTerminals});
+               {CheckScreen, engine.get(), EndOnTerminal, CopyTerminals});
   // The program is resident: the host runs the user's shell until it ends.
   return platform::RunPtyHost(*ptyHost, ResidentSetup());
 }

@@ -38,7 +38,7 @@ ViewerBytes MeasureViewer(const std::string& directory, const std::vector<std::s
   for (int i = 1; i <= Downs; ++i) s.Press(screen::scan::Down).Check("down" + std::to_string(i));
   s.Press(screen::scan::PgDn).Check("page").Esc();
   std::string text;
-  s.Run([&text] {
+  s.Run([] {
     (void)topics::ShowTopic("B010910");
   });
   const state::TopicBuffer& b = state::Image().Topic;

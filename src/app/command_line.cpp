@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -8,7 +9,6 @@
 #include "app/reference_commands.h"
 #include "app/startup.h"
 #include "screen/text_output.h"
-#include "state/program_end.h"
 
 #ifndef BRIXLEY_VERSION
 #define BRIXLEY_VERSION "3.0"
@@ -18,14 +18,14 @@ namespace app {
 
 namespace {
 
-void ShowUsage(const Arguments&, const StartLinks&) {
+[[noreturn]] void ShowUsage(const Arguments&, const StartLinks& links) {
   screen::WriteText(UsageText());
-  state::EndProgram(ExitDone, state::EndKind::WithMessage);
+  EndProgram(links, ExitDone, state::EndKind::WithMessage);
 }
 
-void ShowVersion(const Arguments&, const StartLinks&) {
+[[noreturn]] void ShowVersion(const Arguments&, const StartLinks& links) {
   screen::WriteLine(VersionText());
-  state::EndProgram(ExitDone, state::EndKind::WithMessage);
+  EndProgram(links, ExitDone, state::EndKind::WithMessage);
 }
 
 // Every option, in the order the usage text lists them.
@@ -75,6 +75,11 @@ std::string Filled(std::string line, std::string_view text, size_t indent) {
 }
 
 }  // namespace
+
+void EndProgram(const StartLinks& links, int exitCode, state::EndKind kind) {
+  if (links.End) links.End(exitCode, kind);
+  std::exit(exitCode);
+}
 
 const CommandOption* FindOption(const std::string& argument) {
   for (const CommandOption& option : Options)

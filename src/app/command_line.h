@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/program_end.h"
+
 namespace resident {
 struct Engine;
 }
@@ -22,10 +24,16 @@ struct StartLinks {
   bool (*ScreenCheck)(std::string& refusal) = nullptr;
   // The residency engine (none: nothing can go resident and nothing resident is found).
   resident::Engine* Engine = nullptr;
+  // The program's end: the terminal given back, the message of an end that has one shown, the
+  // process ended with the exit status. Does not return.
+  void (*End)(int exitCode, state::EndKind kind) = nullptr;
   // The terminals of the resident copies of the user, named by an unload that finds none in
   // this terminal (none: none are named).
   CopyTerminals Copies = nullptr;
 };
+
+// Ends the program through the links (none: at once, with the exit status).
+[[noreturn]] void EndProgram(const StartLinks& links, int exitCode, state::EndKind kind);
 
 struct CommandOption {
   const char* Names[4];  // the spellings, exactly as typed; unused entries nullptr

@@ -160,11 +160,11 @@ bool ComputeInvestmentFromOptions(const std::vector<std::string>& rest, std::str
   return true;
 }
 
-void RunInvestCommand(const std::vector<std::string>& rest, const StartLinks&) {
+void RunInvestCommand(const std::vector<std::string>& rest, const StartLinks& links) {
   std::string refusal;
-  if (!ComputeInvestmentFromOptions(rest, refusal)) EndRefused(ExitUsage, refusal);
+  if (!ComputeInvestmentFromOptions(rest, refusal)) EndRefused(links, ExitUsage, refusal);
   PrintOut(InvestmentReportText());
-  EndPrinted();
+  EndPrinted(links);
 }
 
 }  // namespace app

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int KitCode(uint8_t scan) { return 0x80 + scan; }
 
-// The commands of the menu's select keys. False when the program ended inside a pop-up.
+// The commands of the menu's select keys. False when the program is to end.
 bool RunCommandKey(int selectKey) {
   switch (selectKey) {
     case KitCode(screen::scan::F1):
@@ -64,7 +64,7 @@ bool RunCommandKey(int selectKey) {
   return true;
 }
 
-// False when the program ended inside a pop-up.
+// False when the program is to end.
 bool RunChoice(uint32_t choice) {
   while ((choice & 0xFFFF) == topics::IndexKey) choice = topics::RunSubjectIndex().value_or(topics::NoKey);
   if (auto code = topics::TopicCodeForKey(choice)) {
@@ -79,7 +79,7 @@ bool RunChoice(uint32_t choice) {
 }  // namespace
 
 bool RunMainLoop() {
-  if (state::Image().StandardOperation) state::LoadSettings();
+  if (state::Image().StandardOperation && !state::LoadSettings()) return false;
   screen::ClearWindow();
   frame::DrawMainScreen();
   screen::MenuHolder holder(topics::BuildTopicMenu());

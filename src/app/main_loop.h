@@ -3,8 +3,8 @@
 
 namespace app {
 
-// False when the program ended inside a pop-up (a topic file missing), which ended the pop-up
-// only: the caller returns at once.
+// False when the program is to end with the message on the screen (the settings file or a topic
+// file missing or damaged; exit status 1): the caller ends it.
 [[nodiscard]] bool RunMainLoop();
 
 }  // namespace app

@@ -60,18 +60,18 @@ bool CloseStandardOutput() {
   return Report();
 }
 
-void EndPrinted() {
-  state::EndProgram(FlushStandardOutput() ? ExitDone : ExitFailed, state::EndKind::Quiet);
+void EndPrinted(const StartLinks& links) {
+  EndProgram(links, FlushStandardOutput() ? ExitDone : ExitFailed, state::EndKind::Quiet);
 }
 
-void EndRefused(int exitCode, std::string_view message, const std::vector<std::string>& offered) {
+void EndRefused(const StartLinks& links, int exitCode, std::string_view message, const std::vector<std::string>& offered) {
   if (!FlushStandardOutput()) exitCode = ExitFailed;
   std::string text = "brixl: " + std::string(message) + "\n";
   for (const std::string& name : offered) text += "  " + name + "\n";
   // Standard error is where a failure would be told: nothing is left to tell it with.
   Write(stderr, text);
   std::fflush(stderr);
-  state::EndProgram(exitCode, state::EndKind::Quiet);
+  EndProgram(links, exitCode, state::EndKind::Quiet);
 }
 
 }  // namespace app

@@ -8,16 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
+
 namespace app {
 
 // Appends to standard output; a failure is kept for the end.
 void PrintOut(std::string_view text);
 // Flushes standard output and ends the program: ExitDone, or ExitFailed after the write error's
 // message when the output could not be written.
-[[noreturn]] void EndPrinted();
+[[noreturn]] void EndPrinted(const StartLinks& links);
 // Writes "brixl: " + message and a line end on standard error, then each offered name on a line
 // of its own after two blanks, and ends with the exit status.
-[[noreturn]] void EndRefused(int exitCode, std::string_view message,
+[[noreturn]] void EndRefused(const StartLinks& links, int exitCode, std::string_view message,
                              const std::vector<std::string>& offered = {});
 
 // Flushes standard output; false, with the write error's message on standard error (once),

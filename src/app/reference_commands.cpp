@@ -24,25 +24,26 @@ std::string Joined(const std::vector<std::string>& words) {
 }
 
 // The words after the option, which must be there.
-std::string Operand(const std::vector<std::string>& rest, const char* option, const char* what) {
+std::string Operand(const StartLinks& links, const std::vector<std::string>& rest,
+                    const char* option, const char* what) {
   std::string text = Joined(rest);
   if (text.find_first_not_of(' ') == std::string::npos)
-    EndRefused(ExitUsage, std::string(option) + " needs " + what + " (see brixl --help)");
+    EndRefused(links, ExitUsage, std::string(option) + " needs " + what + " (see brixl --help)");
   return text;
 }
 
-std::vector<std::string> SectionOrEnd(const std::string& code) {
+std::vector<std::string> SectionOrEnd(const StartLinks& links, const std::string& code) {
   std::vector<std::string> section;
   if (!topics::ReadSectionText(code, section))
-    EndRefused(ExitFailed, "the topic file " + topics::NameOfTopic(code).File +
+    EndRefused(links, ExitFailed, "the topic file " + topics::NameOfTopic(code).File +
                                " is missing or damaged; the program's files may need reinstalling");
   return section;
 }
 
 // A search of every text needs every section: each subject's and the glossary.
-void RequireEverySection() {
-  for (const topics::Subject& subject : topics::Subjects()) SectionOrEnd(subject.Code);
-  SectionOrEnd(topics::GlossaryCode);
+void RequireEverySection(const StartLinks& links) {
+  for (const topics::Subject& subject : topics::Subjects()) SectionOrEnd(links, subject.Code);
+  SectionOrEnd(links, topics::GlossaryCode);
 }
 
 bool IsGlossaryName(const std::string& text) { return topics::FoldName(text) == "glossary"; }
@@ -70,40 +71,42 @@ std::string HitName(const topics::SearchHit& hit) {
 
 }  // namespace
 
-void RunListCommand(const std::vector<std::string>&, const StartLinks&) {
+void RunListCommand(const std::vector<std::string>&, const StartLinks& links) {
   for (const topics::Subject& s : topics::Subjects()) {
     std::string line = s.Name + "\t";
     for (size_t i = 0; i < s.IndexNames.size(); ++i) line += (i ? "; " : "") + s.IndexNames[i];
     PrintOut(line + "\n");
   }
-  EndPrinted();
+  EndPrinted(links);
 }
 
-void RunShowCommand(const std::vector<std::string>& rest, const StartLinks&) {
-  std::string name = Operand(rest, "--show", "a subject's name");
+void RunShowCommand(const std::vector<std::string>& rest, const StartLinks& links) {
+  std::string name = Operand(links, rest, "--show", "a subject's name");
   if (IsGlossaryName(name)) {
-    PrintOut(frame::ExportUtf8(SectionOrEnd(topics::GlossaryCode)));
-    EndPrinted();
+    PrintOut(frame::ExportUtf8(SectionOrEnd(links, topics::GlossaryCode)));
+    EndPrinted(links);
   }
   topics::LookupResult found = topics::LookUpName(name, topics::SubjectNames());
   if (found.Ambiguous)
-    EndRefused(ExitFailed, "\"" + name + "\" names more than one subject:", found.Offered);
+    EndRefused(links, ExitFailed, "\"" + name + "\" names more than one subject:", found.Offered);
   if (found.Item < 0)
-    EndRefused(ExitFailed, "no subject is named \"" + name + "\"; the closest names:",
+    EndRefused(links, ExitFailed, "no subject is named \"" + name + "\"; the closest names:",
                Closest(name, topics::SearchScope::Subjects, found.Offered));
-  PrintOut(frame::ExportUtf8(SectionOrEnd(topics::Subjects()[static_cast<size_t>(found.Item)].Code)));
-  EndPrinted();
+  const topics::Subject& subject = topics::Subjects()[static_cast<size_t>(found.Item)];
+  PrintOut(frame::ExportUtf8(SectionOrEnd(links, subject.Code)));
+  EndPrinted(links);
 }
 
-void RunSearchCommand(const std::vector<std::string>& rest, const StartLinks&) {
-  std::string text = Operand(rest, "--search", "the words to search for");
-  RequireEverySection();
+void RunSearchCommand(const std::vector<std::string>& rest, const StartLinks& links) {
+  std::string text = Operand(links, rest, "--search", "the words to search for");
+  RequireEverySection(links);
   topics::SearchResult result = topics::Search(text);
-  if (!result.Problem.empty()) EndRefused(ExitFailed, "cannot search: " + result.Problem);
+  if (!result.Problem.empty()) EndRefused(links, ExitFailed, "cannot search: " + result.Problem);
   if (result.Hits.empty()) {
     topics::FreeSearchEngine();
     topics::LookupResult closest = topics::LookUpName(text, topics::SubjectNames());
-    EndRefused(ExitFailed, "no subject or glossary term holds \"" + text + "\"; the closest names:",
+    EndRefused(links, ExitFailed,
+               "no subject or glossary term holds \"" + text + "\"; the closest names:",
                closest.Offered);
   }
   if (!result.Corrected.empty()) PrintOut("Showing " + result.Corrected + ", for " + result.Typed + "\n");
@@ -115,26 +118,26 @@ void RunSearchCommand(const std::vector<std::string>& rest, const StartLinks&) {
       PrintOut(number + frame::ExportUtf8({line.Text}));
     }
   }
-  EndPrinted();
+  EndPrinted(links);
 }
 
-void RunGlossaryCommand(const std::vector<std::string>& rest, const StartLinks&) {
-  std::string term = Operand(rest, "--glossary", "a term");
-  std::vector<std::string> section = SectionOrEnd(topics::GlossaryCode);
+void RunGlossaryCommand(const std::vector<std::string>& rest, const StartLinks& links) {
+  std::string term = Operand(links, rest, "--glossary", "a term");
+  std::vector<std::string> section = SectionOrEnd(links, topics::GlossaryCode);
   std::vector<topics::GlossaryTerm> terms = topics::GlossaryTerms(section);
   std::vector<topics::NameChoice> names;
   for (size_t i = 0; i < terms.size(); ++i) names.push_back({terms[i].Name, static_cast<int>(i), topics::NameRank::Index, {}});
   topics::LookupResult found = topics::LookUpName(term, names);
   if (found.Ambiguous)
-    EndRefused(ExitFailed, "\"" + term + "\" begins more than one term:", found.Offered);
+    EndRefused(links, ExitFailed, "\"" + term + "\" begins more than one term:", found.Offered);
   if (found.Item < 0)
-    EndRefused(ExitFailed, "the glossary has no term \"" + term + "\"; the closest terms:",
+    EndRefused(links, ExitFailed, "the glossary has no term \"" + term + "\"; the closest terms:",
                Closest(term, topics::SearchScope::Terms, found.Offered));
   const topics::GlossaryTerm& chosen = terms[static_cast<size_t>(found.Item)];
   std::vector<std::string> entry(section.begin() + chosen.FirstLine,
                                  section.begin() + chosen.FirstLine + chosen.LineCount);
   PrintOut(frame::ExportUtf8(entry));
-  EndPrinted();
+  EndPrinted(links);
 }
 
 }  // namespace app

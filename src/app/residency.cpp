@@ -11,7 +11,6 @@
 #include "resident/swap_store.h"
 #include "screen/text_output.h"
 #include "screen/window.h"
-#include "state/program_end.h"
 #include "state/program_image.h"
 #include "state/settings.h"
 #include "system/program_layout.h"
@@ -38,27 +37,28 @@ std::string CopiesElsewhere(CopyTerminals copyTerminals) {
 }
 
 // A refusal: the install did not happen.
-[[noreturn]] void EndWith(const std::string& message) {
+[[noreturn]] void EndWith(const StartLinks& links, const std::string& message) {
   screen::WriteLine(message);
-  state::EndProgram(1, state::EndKind::WithMessage);
+  EndProgram(links, ExitFailed, state::EndKind::WithMessage);
 }
 
 // Where the swap store will be on disk, each swap file is made once and removed again, so that
 // what would stop the first save (a directory of someone else's, a link in the way) refuses the
 // install before it says it is done; the failed call's reason follows the message.
-void CheckSwapFiles(resident::Engine& e) {
+void CheckSwapFiles(const StartLinks& links, resident::Engine& e) {
   if (resident::ExpandedMemoryManagerPresent(e)) return;
   for (const char* file : {SwapFile1, SwapFile2}) {
     platform::DosResult made = platform::DosCreate(e.M, file, 0);
-    if (!made.Ok) EndWith("Error attempting to swap memory - program aborting");
+    if (!made.Ok) EndWith(links, "Error attempting to swap memory - program aborting");
     if (!platform::DosClose(e.M, made.Value).Ok || !platform::DosDelete(e.M, file).Ok)
-      EndWith("Error attempting to swap memory - program aborting");
+      EndWith(links, "Error attempting to swap memory - program aborting");
   }
 }
 
 }  // namespace
 
-void InstallResident(resident::Engine* engine) {
+void InstallResident(const StartLinks& links) {
+  resident::Engine* engine = links.Engine;
   const std::string name = ModuleName;
   screen::ClearWindow();
   screen::WriteLine();
@@ -68,25 +68,25 @@ void InstallResident(resident::Engine* engine) {
   screen::WriteLine("An accounting reference at the press of a key.");
   screen::WriteLine();
   // ScreenSaveBuffer in the program's image is where the pop-up routine saves the screen.
-  if (!engine) EndWith("Error going resident");
+  if (!engine) EndWith(links, "Error going resident");
   resident::Engine& e = *engine;
   if (resident::SideKickPresent(e))
-    EndWith("  Can not load " + name + " after SideKick has been loaded.");
-  if (resident::ResidentModulePresent(e, name)) EndWith(name + " is already installed");
-  state::LoadSettings();
+    EndWith(links, "  Can not load " + name + " after SideKick has been loaded.");
+  if (resident::ResidentModulePresent(e, name)) EndWith(links, name + " is already installed");
+  if (!state::LoadSettings()) EndProgram(links, ExitFailed, state::EndKind::WithMessage);
   bool messages = false;
   if (!resident::ExtendedMemoryPresent(e))
     messages = !resident::ExpandedMemoryFits(e, resident::ProgramParagraphs(e));
   resident::SetSwapMessages(e, messages);
   uint8_t choice = state::Image().Settings.HotKeyChoice;
   if (choice >= 1 && choice <= 12 && !state::HotKeyCanArrive(choice))
-    EndWith("The hot key " + state::HotKeyNameText() +
+    EndWith(links, "The hot key " + state::HotKeyNameText() +
             " cannot work here: no terminal reports Num Lock or Scroll Lock to a program. "
             "Choose another hot key with F5 (Utilities) in " + platform::ProgramCommand() +
             " /S, then install again.");
-  CheckSwapFiles(e);
+  CheckSwapFiles(links, e);
   if (!resident::DefinePopupRoutine(e, state::Image().Derived.HotKeyWord, PopupRoutine))
-    EndWith("Error defining popup procedure");
+    EndWith(links, "Error defining popup procedure");
   resident::EnablePopupHotKey(e);
   resident::PublishModule(e, name, resident::UnloadRequestHandler(e));
   screen::BrightText();
@@ -103,7 +103,7 @@ void InstallResident(resident::Engine* engine) {
           e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
           SwapFile1, SwapFile2, true))
     return;
-  EndWith("Error going resident");
+  EndWith(links, "Error going resident");
 }
 
 bool UnloadResident(resident::Engine* engine, CopyTerminals copyTerminals) {

@@ -4,7 +4,6 @@
 #include "app/main_loop.h"
 #include "app/residency.h"
 #include "screen/text_output.h"
-#include "state/program_end.h"
 #include "state/program_image.h"
 #include "state/settings.h"
 #include "system/dos_files.h"
@@ -13,29 +12,35 @@ namespace app {
 
 namespace {
 
-[[noreturn]] void EndWithMessage(int exitCode, const std::string& message) {
+[[noreturn]] void EndWithMessage(const StartLinks& links, int exitCode,
+                                 const std::string& message) {
   screen::WriteLine(message);
-  state::EndProgram(exitCode, state::EndKind::WithMessage);
+  EndProgram(links, exitCode, state::EndKind::WithMessage);
+}
+
+// The message is written already (the settings file or a topic file missing or damaged).
+[[noreturn]] void EndAborted(const StartLinks& links) {
+  EndProgram(links, ExitFailed, state::EndKind::WithMessage);
 }
 
 // A road that draws needs a terminal that can show it.
 void RequireScreen(const StartLinks& links) {
   std::string refusal;
-  if (links.ScreenCheck && !links.ScreenCheck(refusal)) EndWithMessage(ExitFailed, refusal);
+  if (links.ScreenCheck && !links.ScreenCheck(refusal)) EndWithMessage(links, ExitFailed, refusal);
 }
 
 // The user's own program directory, made ready before its settings are read.
-void RequireProgramDirectory() {
+void RequireProgramDirectory(const StartLinks& links) {
   std::string error;
-  if (!platform::PrepareProgramDirectory(error)) EndWithMessage(ExitFailed, error);
+  if (!platform::PrepareProgramDirectory(error)) EndWithMessage(links, ExitFailed, error);
 }
 
 // Returns once the program is resident.
 void RunInstall(const StartLinks& links) {
   RequireScreen(links);
-  RequireProgramDirectory();
-  state::LoadStartupSettings();
-  InstallResident(links.Engine);
+  RequireProgramDirectory(links);
+  if (!state::LoadStartupSettings()) EndAborted(links);
+  InstallResident(links);
 }
 
 }  // namespace
@@ -43,16 +48,14 @@ void RunInstall(const StartLinks& links) {
 void RunStandardOperation(const Arguments&, const StartLinks& links) {
   state::Image().StandardOperation = true;
   RequireScreen(links);
-  RequireProgramDirectory();
-  state::LoadStartupSettings();
-  // No pop-up runs here: the program's end does not return.
-  (void)RunMainLoop();
-  state::EndProgram(ExitDone, state::EndKind::Quiet);
+  RequireProgramDirectory(links);
+  if (!state::LoadStartupSettings() || !RunMainLoop()) EndAborted(links);
+  EndProgram(links, ExitDone, state::EndKind::Quiet);
 }
 
 void RunUnload(const Arguments&, const StartLinks& links) {
-  state::EndProgram(UnloadResident(links.Engine, links.Copies) ? ExitDone : ExitFailed,
-                    state::EndKind::WithMessage);
+  EndProgram(links, UnloadResident(links.Engine, links.Copies) ? ExitDone : ExitFailed,
+             state::EndKind::WithMessage);
 }
 
 void StartUp(const std::vector<std::string>& arguments, const StartLinks& links) {
@@ -62,10 +65,10 @@ void StartUp(const std::vector<std::string>& arguments, const StartLinks& links)
   if (!option) {
     screen::WriteLine(arguments[0] +
                       " is an unknown option.  Use /S for Standard operation and /U to Uunload.");
-    EndWithMessage(ExitUsage, "Try 'brixl --help'.");
+    EndWithMessage(links, ExitUsage, "Try 'brixl --help'.");
   }
   option->Run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), links);
-  state::EndProgram(ExitFailed, state::EndKind::WithMessage);
+  EndProgram(links, ExitFailed, state::EndKind::WithMessage);
 }
 
 }  // namespace app

@@ -102,8 +102,12 @@ void PopupConsole::Show(const Frame& frame) {
   caps.CursorStyle = caps_.CursorStyle && ShellSetCursorShape(host_);
   // Rows are scrolled only where the shell's screen has nothing right of the frame.
   caps.ScrollRows = caps_.ScrollRows && columns == ScreenWidth;
-  WriteHostTerminal(host_, host_.PopupFrameShown ? RenderFrame(&shown_, frame, caps, &pen_)
-                                                 : RenderFrameOver(frame, caps, rows, columns, &pen_));
+  // Drawn whole, the frame comes after the shell's cells around it, which are drawn again from
+  // the mirror: after a resize or the notice the terminal may show anything there, and a wide
+  // character cut by the frame's last column would otherwise leave half of itself beside it.
+  WriteHostTerminal(host_, host_.PopupFrameShown
+                               ? RenderFrame(&shown_, frame, caps, &pen_)
+                               : ShellCellsAroundPopup(host_) + RenderFrameOver(frame, caps, &pen_));
   shown_ = frame;
   host_.PopupFrameShown = true;
 }

@@ -1,8 +1,9 @@
 // The pop-up console: the kit's console while the program is resident. Its key reads go through
 // the keyboard BIOS (16h) of the host machine, its wait raises 28h and then blocks until the host's
 // next event; its frames are drawn by the renderer over the shell's screen (the terminal put into
-// a known state first, the first frame drawn without clearing the screen), or the notice while
-// the terminal is too small, in which only Esc counts. The cursor's shape is left alone unless
+// a known state first, the first frame drawn without clearing the screen, the shell's cells
+// around the frame of a larger terminal drawn again from the mirror with each whole frame), or
+// the notice while the terminal is too small, in which only Esc counts. The cursor's shape is left alone unless
 // the shell set one. After each pop-up the renderer's memory of the terminal is forgotten, so
 // that the next pop-up draws whole.
 #pragma once

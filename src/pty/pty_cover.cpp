@@ -14,6 +14,35 @@
 
 namespace platform::inline pty {
 
+namespace {
+
+// The alternate screen without a save of the cursor (which would be the shell's to keep).
+constexpr char AlternateScreenOn[] = "\x1b[?1047h";
+constexpr char AlternateScreenOff[] = "\x1b[?1047l";
+
+// Over the shell's normal screen the pop-up draws on the terminal's alternate screen, the
+// shell's cells drawn there again first: a terminal that rewraps its rows when it narrows
+// (tmux, VTE, kitty) then rewraps the shell's rows alone, out of the pop-up's sight, and no row
+// of the pop-up can reach its scrollback. A shell on the alternate screen is drawn over where it
+// is (that screen is neither rewrapped nor kept in a scrollback), as is a terminal without one.
+// Pre: the books are settled (record and mirror are the shell's).
+std::string PopupScreenBytes(Host& h, const OutputState& record, const ScreenMirror& mirror) {
+  if (record.AlternateScreen || !*h.Setup.Caps.ScreenEnter) return {};
+  h.PopupOnAlternate = true;
+  NoteAlternateScreen(true);
+  return AlternateScreenOn + mirror.RepaintCellBytes();
+}
+
+// The shell's own screen again, where the pop-up drew on the alternate one.
+std::string ShellScreenBytes(Host& h) {
+  if (!h.PopupOnAlternate) return {};
+  h.PopupOnAlternate = false;
+  NoteAlternateScreen(false);
+  return AlternateScreenOff;
+}
+
+}  // namespace
+
 void ReadTerminalSize(int& rows, int& columns) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -32,7 +61,7 @@ void FollowTerminalSize(Host& h) {
   h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
     mirror.Resize(h.Rows, h.Columns);
     ResizeOutput(record, h.Rows, h.Columns);
-    if (h.Covered) NoteCoveredScreen(mirror.RepaintBytes());  // what a crash gives back
+    if (h.Covered && !h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
   });
   h.Resized = true;
 }
@@ -44,6 +73,7 @@ void RepaintIfCovered(Host& h) {
   h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
+  const std::string leave = ShellScreenBytes(h);
   std::string repaint = h.Books->Read([](const OutputState& record, const ScreenMirror& mirror) {
     ShellCursor cursor;
     bool visible = true;
@@ -51,7 +81,7 @@ void RepaintIfCovered(Host& h) {
     if (record.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
     return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor);
   });
-  WriteHostTerminal(h, repaint);
+  WriteHostTerminal(h, leave + repaint);
   // The pop-up is over: what it needed goes back until the next one.
   h.ReleasePending = true;
 }
@@ -100,12 +130,16 @@ void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
   h.Covered = true;
   // A string the shell left open would swallow what the pop-up draws: it is ended, on the
-  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the screen back.
-  std::string bytes = h.Books->Change([](OutputState& record, ScreenMirror& mirror) {
+  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the shell's
+  // screen back where the pop-up draws over it; where it draws on the alternate screen, leaving
+  // that screen gives the shell's back.
+  std::string bytes = h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
     std::string close = CloseOpenString(record);
     if (!close.empty()) mirror.Feed(close);
-    NoteCoveredScreen(mirror.RepaintBytes());
-    return close + PopupStateBytes(record);
+    std::string state = PopupStateBytes(record);
+    std::string screen = PopupScreenBytes(h, record, mirror);
+    if (!h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
+    return close + state + screen;
   });
   WriteHostTerminal(h, bytes);
 }
@@ -113,6 +147,13 @@ void MarkShellScreenCovered(Host& h) {
 bool ShellSetCursorShape(Host& h) {
   if (!h.Started) return false;
   return h.Books->Read([](const OutputState& record, const ScreenMirror&) { return record.CursorShapeSet; });
+}
+
+std::string ShellCellsAroundPopup(Host& h) {
+  if (!h.Started) return {};
+  return h.Books->Read([](const OutputState&, const ScreenMirror& mirror) {
+    return mirror.CellBytesAround(ScreenHeight, ScreenWidth);
+  });
 }
 
 }  // namespace platform::pty

@@ -75,6 +75,8 @@ void TakeSignals(Host& h) {
   if (int ending = TakeEndingSignal()) EndedBySignal(h, ending);
   if (!TakeRedrawRequest()) return;
   FollowTerminalSize(h);
+  // After a stop the terminal may show anything: a pop-up draws itself whole again.
+  if (h.Covered) h.Resized = true;
 }
 
 int RunPtyHost(Host& h, const PtyHostSetup& setup) {

@@ -76,6 +76,9 @@ void WriteHostTerminal(Host& host, const std::string& bytes);
 void MarkShellScreenCovered(Host& host);
 // Whether the shell's programs ever set the cursor's shape (else the pop-up leaves it alone).
 bool ShellSetCursorShape(Host& host);
+// The bytes that show the shell's cells around the pop-up's 80 x 25 corner of a larger terminal
+// as the mirror holds them (none on a terminal of 80 x 25 or before the host runs).
+std::string ShellCellsAroundPopup(Host& host);
 
 // The install messages as bytes for the normal screen: the screen cleared, then the rows of the
 // frame down to its cursor, bright text bold.

@@ -62,6 +62,8 @@ struct Host {
   // The pop-up's last frame is on the terminal (else the next is drawn whole), and the cells of
   // the video BIOS waiting to be shown.
   bool PopupFrameShown = false;
+  // The pop-up draws on the terminal's alternate screen, which it entered (see PopupScreenBytes).
+  bool PopupOnAlternate = false;
   WrittenCells Written;
   int ExitStatus = -1;  // the shell has ended with it
 };

@@ -344,6 +344,56 @@ std::string ScreenMirror::RepaintCellBytes() const {
   return out;
 }
 
+std::string ScreenMirror::CellBytesAround(int height, int width) const {
+  Settle();
+  std::string out;
+  const Pen plain;
+  Pen written;
+  char move[32];
+  for (int row = 0; row < rows_; ++row) {
+    int from = row < height ? width : 0;
+    if (from >= columns_) continue;
+    if (out.empty()) out = PenSgr(plain);
+    std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, from + 1);
+    out += move;
+    int end = columns_;
+    for (; end > from; --end) {
+      VTermScreenCell cell;
+      if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
+      bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
+      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse), plain)) break;
+    }
+    int column = from;
+    VTermScreenCell cell;
+    if (from > 0 && end > from && vterm_screen_get_cell(screen_, VTermPos{row, from - 1}, &cell) &&
+        cell.width > 1) {
+      Pen pen = PenOfCell(cell, ScreenReverse);
+      if (!SamePen(pen, written)) out += PenSgr(pen);
+      written = pen;
+      out.push_back(' ');
+      column = from - 1 + cell.width;
+    }
+    while (column < end && vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) {
+      Pen pen = PenOfCell(cell, ScreenReverse);
+      if (!SamePen(pen, written)) out += PenSgr(pen);
+      written = pen;
+      if (cell.chars[0] == 0) {
+        out.push_back(' ');
+      } else {
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+          AppendUtf8(out, cell.chars[i]);
+      }
+      column += cell.width > 1 ? cell.width : 1;
+    }
+    if (end < columns_) {
+      if (!SamePen(written, plain)) out += PenSgr(plain);
+      written = plain;
+      out += "\x1b[K";
+    }
+  }
+  return out;
+}
+
 std::string ScreenMirror::RowText(int row) const {
   Settle();
   std::string text;

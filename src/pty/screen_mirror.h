@@ -38,6 +38,11 @@ class ScreenMirror {
   // The bytes that write one cell again (its pen, then its character; a blank when empty),
   // when that cell ends at the row's last column; else none.
   std::string LastCellBytes(int row, int column) const;
+  // The bytes that draw the cells outside the screen's top-left height x width corner (right of
+  // it in its rows, and every row below it) over whatever the terminal shows there, from the
+  // plain pen; the cursor is left where the writing ends. A wide character the corner's edge
+  // cuts in two shows its half outside as a blank in its pen.
+  std::string CellBytesAround(int height, int width) const;
 
   // For tests: the text of a row (UTF-8, trailing blanks kept) and the cursor.
   std::string RowText(int row) const;

@@ -13,12 +13,18 @@ Engine::Engine(platform::Machine& machine, ProgramData& program) : M(machine), P
   InstallPopupRoutines(*this);
 }
 
+namespace {
+// A routine's entry: the prologue a compiled far procedure begins with.
+const platform::HandlerCode RoutineEntry{{0x55, 0x8B, 0xEC}, 0};
+}  // namespace
+
 FarPtr AddRoutine(Engine& e, Routine routine) {
-  const platform::HandlerCode entry{{0x55, 0x8B, 0xEC}, 0};
-  // A plain function (the program's pop-up routine) is called straight from its handler.
-  if (void (*const* plain)() = routine.target<void (*)()>())
-    return e.M.AddHandler([function = *plain](platform::Regs&) { function(); }, entry);
-  return e.M.AddHandler([routine = std::move(routine)](platform::Regs&) { routine(); }, entry);
+  return e.M.AddHandler([routine = std::move(routine)](platform::Regs&) { routine(); },
+                        RoutineEntry);
+}
+
+FarPtr AddRoutine(Engine& e, ProgramRoutine routine) {
+  return e.M.AddHandler([&e, routine](platform::Regs&) { routine(e); }, RoutineEntry);
 }
 
 void EndWithMessage(Engine& e, const char* text, uint8_t exitCode) {

@@ -16,6 +16,10 @@
 namespace resident {
 
 using Routine = std::function<void()>;
+struct Engine;
+// The program's own pop-up routine: called straight from its handler, with the engine it runs in
+// (whose machine it ends the program on).
+using ProgramRoutine = void (*)(Engine&);
 
 struct Engine {
   Engine(platform::Machine& machine, ProgramData& program);
@@ -69,6 +73,7 @@ class BusyWhile {
 
 // A routine of the program made callable by far address (pop-up routines, the unload handler).
 FarPtr AddRoutine(Engine& e, Routine routine);
+FarPtr AddRoutine(Engine& e, ProgramRoutine routine);
 // Writes the line on the console (DOS handle 1) and ends the program with the exit code.
 void EndWithMessage(Engine& e, const char* text, uint8_t exitCode);
 // One BEL character on handle 1.

@@ -103,7 +103,11 @@ void ReleaseHookedVectors(Engine& e) {
   }
 }
 
-bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, Routine routine) {
+namespace {
+
+// Binds the hot key to the first free entry, its routine made callable only then.
+template <typename R>
+bool BindPopupRoutine(Engine& e, uint16_t hotKeyWord, R routine) {
   ManagerBlock& b = e.Block;
   uint8_t scan = static_cast<uint8_t>(hotKeyWord & 0xFF);
   uint8_t mask = static_cast<uint8_t>(hotKeyWord >> 8);
@@ -115,6 +119,16 @@ bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, Routine routine) {
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, Routine routine) {
+  return BindPopupRoutine(e, hotKeyWord, std::move(routine));
+}
+
+bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, ProgramRoutine routine) {
+  return BindPopupRoutine(e, hotKeyWord, routine);
 }
 
 void EnablePopupHotKey(Engine& e) {

@@ -20,6 +20,7 @@ bool TakeOverVector(Engine& e, int slot, uint8_t vector);
 void ReleaseHookedVectors(Engine& e);
 // Binds the hot key (shift mask high byte, scan code low byte) to a free pop-up entry.
 bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, Routine routine);
+bool DefinePopupRoutine(Engine& e, uint16_t hotKeyWord, ProgramRoutine routine);
 void EnablePopupHotKey(Engine& e);
 bool SideKickPresent(const Engine& e);
 

@@ -8,8 +8,6 @@ namespace screen {
 
 namespace {
 
-void (*breakHandler)() = nullptr;
-
 constexpr size_t TranscriptLimit = 16384;
 
 std::string& TranscriptText() {
@@ -93,7 +91,6 @@ const std::string& Transcript() { return TranscriptText(); }
 void ForgetTranscript() { TranscriptText().clear(); }
 
 void SignalBreak() { Kit().BreakPending = true; }
-void SetBreakHandler(void (*handler)()) { breakHandler = handler; }
 
 void CheckBreak() {
   KitState& kit = Kit();
@@ -101,7 +98,6 @@ void CheckBreak() {
   kit.BreakPending = false;
   FlushKeys();
   for (char ch : std::string_view("^C\r\n")) PutRaw(static_cast<uint8_t>(ch));
-  if (breakHandler) breakHandler();
 }
 
 }  // namespace screen

@@ -19,9 +19,8 @@ const std::string& Transcript();
 void ForgetTranscript();
 
 // Ctrl-Break: SignalBreak only raises the flag; the next key read or character output empties
-// the keyboard buffer, writes "^C" and a new line and calls the break handler (none by default).
+// the keyboard buffer and writes "^C" and a new line.
 void SignalBreak();
-void SetBreakHandler(void (*handler)());
 void CheckBreak();
 
 }  // namespace screen

@@ -1,5 +1,7 @@
-// The end of the program. Every end goes through here, so that the terminal is restored and the
-// lines of an ending message stay readable; tests and the resident engine install their own end.
+// How the program ends. The state layer and the layers between never end the program
+// themselves: where the program must end (a damaged settings file, a missing topic file) they
+// write the message and return false, each caller returns at once, and the start-up's road, or
+// the pop-up's routine, ends it.
 #pragma once
 
 namespace state {
@@ -8,17 +10,5 @@ enum class EndKind {
   Quiet,        // the user left the program: nothing of the screen is kept
   WithMessage,  // the lines written last are the message the user must read
 };
-
-// Ends the program; returns only where the end was a pop-up's (the program stays resident),
-// with true.
-using EndHandler = bool (*)(int exitCode, EndKind kind);
-
-// Installs the routine that ends the program.
-void SetEndHandler(EndHandler handler);
-// Ends the program where no pop-up can be running (the roads of the command line).
-[[noreturn]] void EndProgram(int exitCode, EndKind kind);
-// Ends the program, or, inside a pop-up, the pop-up only: then it returns true, and the caller
-// returns at once, as does each caller up to the pop-up's routine.
-[[nodiscard]] bool EndProgramOrPopup(int exitCode, EndKind kind);
 
 }  // namespace state

@@ -5,7 +5,6 @@
 
 #include "screen/text_output.h"
 #include "screen/window.h"
-#include "state/program_end.h"
 #include "state/program_image.h"
 #include "system/dos_files.h"
 
@@ -37,14 +36,15 @@ constexpr std::string_view DataFailure[] = {
 static_assert(StartupFailure[2].size() == 57 && StartupFailure[4].size() == 58 &&
               StartupFailure[5].size() == 58 && DataFailure[5].size() == 58);
 
-// The message, then a line with the file's path and why it could not be used.
-[[noreturn]] void ReportAndEnd(const std::string_view (&lines)[6],
+// The message, then a line with the file's path and why it could not be used; false, for the
+// caller to return.
+bool ReportFailure(const std::string_view (&lines)[6],
                                const platform::FileFailure& failure) {
   screen::ClearWindow();
   screen::WriteLine();
   for (std::string_view line : lines) screen::WriteLine(line);
   screen::WriteLine("   " + failure.Path + ": " + failure.Reason);
-  EndProgram(1, EndKind::WithMessage);
+  return false;
 }
 
 void DeriveDriveLetter() {
@@ -78,31 +78,32 @@ std::string TopicFilePath(const std::string& name) {
   return DriveLetterText() + ":\\BrixDesk\\" + name;
 }
 
-void LoadStartupSettings() {
+bool LoadStartupSettings() {
   std::string bytes;
   platform::FileFailure failure;
   // A file the user may not write is read all the same: it is used, never written.
   if (!platform::ReadDosFile(SettingsFileName, false, bytes, &failure))
-    ReportAndEnd(StartupFailure, failure);
+    return ReportFailure(StartupFailure, failure);
   if (bytes.size() < SettingsFileBytes) {
     auto path = platform::ResolveDosPath(SettingsFileName);
     failure.Path = path ? path->string() : std::string(SettingsFileName);
     failure.Reason =
         std::to_string(bytes.size()) + " bytes, fewer than " + std::to_string(SettingsFileBytes);
-    ReportAndEnd(StartupFailure, failure);
+    return ReportFailure(StartupFailure, failure);
   }
   Image().Settings.DataDrive = static_cast<uint8_t>(bytes[6]);
   DeriveDriveLetter();
+  return true;
 }
 
-void LoadSettings() {
+bool LoadSettings() {
   Settings& settings = Image().Settings;
   settings.ViewerMode = 'M';
   Image().TitlePending = true;
   std::string bytes;
   platform::FileFailure failure;
   if (!platform::ReadDosFile(SettingsPath(), false, bytes, &failure))
-    ReportAndEnd(DataFailure, failure);
+    return ReportFailure(DataFailure, failure);
   // Only the opening is tested: a short file leaves the fields past its end as they were.
   uint8_t* fields[SettingsFileBytes] = {&settings.Valid,        &settings.ExplodeRate,
                                         &settings.BackColor,    &settings.TextColor,
@@ -112,6 +113,7 @@ void LoadSettings() {
     *fields[i] = static_cast<uint8_t>(bytes[i]);
   DeriveHotKey();
   DeriveDriveLetter();
+  return true;
 }
 
 bool SaveSettings(platform::FileFailure* failure) {

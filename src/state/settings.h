@@ -53,13 +53,14 @@ constexpr bool HotKeyCanArrive(int choice) {
 }
 
 // Reads brixopts.r from the current directory, keeps only DataDrive, derives DriveLetter.
-// Ends the program with its message, and a line with the file's path and the reason, when the
-// file cannot be read or is short. A file the user may not write is read as any other.
-void LoadStartupSettings();
+// False when the file cannot be read or is short: its message is written, with a line with the
+// file's path and the reason, and the program is to end (exit status 1, the message kept). A
+// file the user may not write is read as any other.
+[[nodiscard]] bool LoadStartupSettings();
 // Reads DriveLetter:\brixdesk\brixopts.r into Settings, derives the hot key and the drive
-// letter, sets ViewerMode to 'M' and raises TitlePending. Ends the program with its message
-// (and the path and reason) when the file cannot be read.
-void LoadSettings();
+// letter, sets ViewerMode to 'M' and raises TitlePending. False when the file cannot be read:
+// its message (and the path and reason) is written, and the program is to end as above.
+[[nodiscard]] bool LoadSettings();
 // Writes the seven bytes (Valid always 1) to DriveLetter:\brixdesk\brixopts.r. False, with the
 // file and the reason where asked, when it cannot be written (a read-only file is never
 // written); the values stay in force for the run either way.

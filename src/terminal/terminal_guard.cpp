@@ -280,6 +280,11 @@ bool EnterAlternateScreen() {
 
 bool OnAlternateScreen() { return screenActive != 0; }
 
+void NoteAlternateScreen(bool shown) {
+  screenWanted = shown ? 1 : 0;
+  screenActive = shown ? 1 : 0;
+}
+
 void RestoreTerminal() {
   rawWanted = 0;
   screenWanted = 0;

@@ -24,6 +24,10 @@ bool InRawMode();
 // The alternate screen (the screen the user's shell shows is kept aside meanwhile).
 bool EnterAlternateScreen();
 bool OnAlternateScreen();
+// The alternate screen was entered or left by bytes written elsewhere (the resident host's
+// pop-up, through its queue): every way out leaves it all the same, and a continue after a stop
+// enters it again.
+void NoteAlternateScreen(bool shown);
 
 // Back to the normal screen with default attributes and a visible cursor of the terminal's own
 // shape, and the saved modes. Safe to call more than once.

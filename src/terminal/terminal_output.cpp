@@ -235,12 +235,10 @@ void AppendGlyph(std::string& out, uint8_t ch, const TerminalCaps& caps) {
 namespace {
 
 // The frame's cells over what the terminal shows: those that changed from `shown`, or all of
-// them. Over a screen of unknown content of the given size, what lies right of and below the
-// frame is erased line by line, which (unlike clearing the screen) adds nothing to a
-// terminal's scrollback.
+// them, after clearing the screen or (over a screen that shows something else) without: what
+// lies right of and below the frame is then left as it is.
 std::string Render(const Frame* shown, const Frame& next, const TerminalCaps& caps, bool clear,
-                   int rows, int columns, int* pen, const bool* fresh = nullptr,
-                   int startRow = -1) {
+                   int* pen, const bool* fresh = nullptr, int startRow = -1) {
   std::string out;
   out.reserve(shown ? 256 : 16384);
   CellWriter writer{out, next, caps};
@@ -267,18 +265,6 @@ std::string Render(const Frame* shown, const Frame& next, const TerminalCaps& ca
       writer.Put(row, column);
       wrote = true;
     }
-    if (!shown && !clear && columns > ScreenWidth) {
-      out += "\x1b[0m";
-      writer.HaveAttr = false;
-      writer.MoveTo(row, ScreenWidth);
-      out += "\x1b[K";
-    }
-  }
-  if (!shown && !clear && rows > ScreenHeight) {
-    out += "\x1b[0m";
-    writer.HaveAttr = false;
-    writer.MoveTo(ScreenHeight, 0);
-    out += "\x1b[J";
   }
 
   writer.LeaveAlternateSet();  // a frame leaves the terminal in its normal character set
@@ -325,7 +311,7 @@ std::string SmallTerminalNoticeBytes(int rows, int columns) {
 std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalCaps& caps,
                         int* pen) {
   int cellsPen = pen ? *pen : -1;
-  std::string cells = Render(shown, next, caps, true, ScreenHeight, ScreenWidth, &cellsPen);
+  std::string cells = Render(shown, next, caps, true, &cellsPen);
   FrameScroll scroll;
   if (!shown || !caps.ScrollRows || !FindFrameScroll(*shown, next, scroll)) {
     if (pen) *pen = cellsPen;
@@ -335,16 +321,15 @@ std::string RenderFrame(const Frame* shown, const Frame& next, const TerminalCap
   Frame moved = ScrolledFrame(*shown, scroll, fresh);
   int scrolledPen = pen ? *pen : -1;
   std::string scrolled =
-      ScrollBytes(scroll) + Render(&moved, next, caps, true, ScreenHeight, ScreenWidth,
-                                   &scrolledPen, fresh, FirstScrolledRow(scroll));
+      ScrollBytes(scroll) +
+      Render(&moved, next, caps, true, &scrolledPen, fresh, FirstScrolledRow(scroll));
   bool shorter = scrolled.size() < cells.size();
   if (pen) *pen = shorter ? scrolledPen : cellsPen;
   return shorter ? scrolled : cells;
 }
 
-std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int rows, int columns,
-                            int* pen) {
-  return Render(nullptr, next, caps, false, rows, columns, pen);
+std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int* pen) {
+  return Render(nullptr, next, caps, false, pen);
 }
 
 }  // namespace platform::terminal

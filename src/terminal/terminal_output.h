@@ -138,10 +138,9 @@ inline constexpr char SmallTerminalNotice[] =
 // to the width, the cursor hidden.
 std::string SmallTerminalNoticeBytes(int rows, int columns);
 
-// The whole frame over a terminal of the given size that shows something else, without clearing
-// its screen: every cell is written, and what lies right of and below the frame is erased line
-// by line (a clear would push the screen into a terminal's scrollback).
-std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int rows, int columns,
-                            int* pen = nullptr);
+// The whole frame over a terminal that shows something else, without clearing its screen (a
+// clear would push the screen into a terminal's scrollback): every cell of the frame is
+// written, and what lies right of and below it on a larger terminal is left as it is.
+std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int* pen = nullptr);
 
 }  // namespace platform::terminal

@@ -97,7 +97,7 @@ void OpenTool(const SearchHit& hit) {
   }
 }
 
-// False when the pop-up ended meanwhile.
+// False when the program is to end.
 bool Open(const SearchHit& hit, const std::string& text) {
   if (hit.Kind == HitKind::Tool) {
     OpenTool(hit);

@@ -6,7 +6,7 @@
 namespace topics {
 
 // Runs the search until Esc in the prompt or in the list; the main screen is drawn again when
-// the list was shown. False when the pop-up ended meanwhile (see ShowTopic).
+// the list was shown. False when the program is to end (see ShowTopic).
 [[nodiscard]] bool RunTextSearch();
 
 }  // namespace topics

@@ -5,7 +5,6 @@
 
 #include "screen/text_output.h"
 #include "screen/window.h"
-#include "state/program_end.h"
 #include "state/program_image.h"
 #include "state/settings.h"
 #include "system/dos_files.h"
@@ -17,7 +16,7 @@ namespace {
 
 constexpr char DosEndOfFile = '\x1A';
 
-// False: the program ended inside a pop-up with the message, which ended the pop-up only.
+// The message of a missing file; false: the program is to end with it.
 bool ReportMissingFile(const std::string& file) {
   screen::ClearWindow();
   screen::WriteLine();
@@ -28,7 +27,7 @@ bool ReportMissingFile(const std::string& file) {
   screen::WriteLine();
   screen::WriteLine("   Program has been aborted.  You may need to reload");
   screen::WriteLine("   Brixley.");
-  return !state::EndProgramOrPopup(1, state::EndKind::WithMessage);
+  return false;
 }
 
 // The next line of DOS text: up to the line end (CR LF or LF alone), of which only the first 76

@@ -17,9 +17,8 @@ struct TopicName {
 TopicName NameOfTopic(const std::string& code);
 
 // Reads the topic of the code into the buffer and sets SectionFirst, SectionLast and TopLine.
-// Ends the program with the missing-file message when the file cannot be opened, or lacks the
-// section's markers in their order; inside a pop-up that ends the pop-up only, and the result is
-// false: the caller returns at once.
+// False when the file cannot be opened, or lacks the section's markers in their order: the
+// missing-file message is written and the program is to end with it; the caller returns at once.
 [[nodiscard]] bool ReadTopic(const std::string& code);
 
 }  // namespace topics

@@ -41,7 +41,7 @@ struct Viewer {
   std::vector<ViewerLink> Links;
   int Selected = -1;  // the link selected, -1 for none
   TypeAhead Typed;
-  bool Ended = false;  // the pop-up ended while a topic was read (a topic file missing)
+  bool Ended = false;  // the program is to end (a topic file missing)
   // The glossaries opened by F2 over each other, and the topic the first was opened over.
   long GlossariesOpen = 0;
   std::string UnderGlossary;
@@ -68,7 +68,7 @@ void DrawPage(Viewer& viewer, bool footer) {
 }
 
 // Reads the topic in the mode its code gives and writes its first page and footer; false (and
-// the viewer ended) when the pop-up ended instead.
+// the viewer ended) when the program is to end instead.
 bool OpenTopic(Viewer& viewer, const std::string& code) {
   ViewerMode() = code == GlossaryCode ? 'G' : 'M';
   viewer.Code = code;

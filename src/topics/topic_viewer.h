@@ -20,8 +20,8 @@ struct TopicStart {
 };
 
 // Shows the topic of the code (a subject or the glossary) until Esc; then draws the main screen.
-// False when the program ended inside a pop-up (a topic file missing), which ended the pop-up:
-// the caller returns at once.
+// False when the program is to end (a topic file missing, its message written): the caller
+// returns at once.
 [[nodiscard]] bool ShowTopic(const std::string& code);
 [[nodiscard]] bool ShowTopicAt(const std::string& code, const TopicStart& start);
 

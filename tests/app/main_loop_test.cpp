@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/main_loop.h"
+#include "app/startup.h"
 #include "screen/key_commands.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
@@ -215,11 +216,26 @@ TEST(MainLoop, CommandKeys) {
 }
 
 TEST(MainLoop, MissingTopicFileEndsTheProgram) {
+  {
+    // The main loop returns at once, the message on the screen.
+    MainLoop s;
+    s.Type("r");  // Rev/AR: BRIXR01 is not in this DOS root
+    s.Enter();
+    bool going = true;
+    auto result = s.Run([&] { going = app::RunMainLoop(); });
+    EXPECT_TRUE(result.Returned);
+    EXPECT_FALSE(going);
+    EXPECT_EQ(s.RowText("", 3), "   The file (BRIXR01) that contains the information you have");
+    EXPECT_EQ(s.Console.KeysLeft(), 0u);
+  }
+  // Standard operation then ends the program with the message kept: an abort, a failure.
   MainLoop s;
-  s.Type("r");  // Rev/AR: BRIXR01 is not in this DOS root
-  s.Enter();
-  auto result = s.Start();
-  EXPECT_TRUE(result.Ended);
-  EXPECT_EQ(result.ExitCode, 1);  // an abort: a failure
+  s.Type("r").Enter().Esc();
+  app::StartLinks links;
+  links.End = testing_support::ThrowProgramEnded;
+  auto result = s.Run([&] { app::StartUp({"/S"}, links); });
+  ASSERT_TRUE(result.Ended);
+  EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(s.RowText("", 3), "   The file (BRIXR01) that contains the information you have");
+  EXPECT_EQ(s.Console.KeysLeft(), 1u);  // the Esc after it was never read
 }

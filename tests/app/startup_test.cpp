@@ -13,8 +13,10 @@ using testing_support::Session;
 
 namespace {
 
+// The start-up with the links given, ending through the test's end.
 testing_support::RunResult Start(Session& s, std::vector<std::string> arguments,
-                                 const app::StartLinks& links = {}) {
+                                 app::StartLinks links = {}) {
+  links.End = testing_support::ThrowProgramEnded;
   return s.Run([&] { app::StartUp(arguments, links); });
 }
 

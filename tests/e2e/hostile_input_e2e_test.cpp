@@ -2,7 +2,9 @@
 // large for 64 bits (which once crashed the program and, resident, the user's shell with it),
 // parameters past every cap, mouse reports, the terminal's reports and an unterminated string.
 // In Standard operation none of them is a key and Esc still ends the program; resident, they
-// reach the shell byte for byte, the shell survives, and the hot key and Esc still work.
+// reach the shell byte for byte, the shell survives, and the hot key and Esc still work. That
+// nothing acted as a key is read after a key sent behind the bytes has acted: input is taken in
+// order, so whatever the bytes did is on the screen by then.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TmuxSession;
+using testing_support::VisibleCells;
 
 const std::string Oversized = "\x1b[123456789012345678901234567890u";
 
@@ -36,22 +39,46 @@ const Hostile Hostiles[] = {
     {"\x1b[I\x1b[O", "^[[I^[[O"},
 };
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits, looking every 20 ms, until the two panes show the same cells (as a person sees them).
+bool WaitForSameCells(TmuxSession& a, TmuxSession& b, int boundMs = 5000) {
+  for (int waited = 0; waited < boundMs; waited += 20) {
+    if (VisibleCells(a.Capture(true)) == VisibleCells(b.Capture(true))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Waits, looking every 20 ms, until the pane shows the cells.
+bool WaitForCells(TmuxSession& tmux, const std::string& cells, int boundMs = 5000) {
+  for (int waited = 0; waited < boundMs; waited += 20) {
+    if (VisibleCells(tmux.Capture(true)) == cells) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
 
 class HostileStandard : public testing_support::ShippedDataTest {};
 
+// The hostile bytes, an unterminated string after them, then Right twice, beside a copy that
+// gets only the two Rights: the screens meet, with the menu's bar on the same item (a byte taken
+// as Ctrl+F3 would have opened the tape, as Right moved the bar).
 TEST_F(HostileStandard, NoneIsAKeyAndEscStillEndsTheProgram) {
-  TmuxSession tmux;
+  TmuxSession tmux, plain;
   ASSERT_TRUE(tmux.Start("./brixl /S", Data()));
+  ASSERT_TRUE(plain.Start("./brixl /S", Data()));
   ASSERT_TRUE(tmux.WaitForText("Exit-Esc")) << tmux.Capture();
-  Pause(200);
-  std::string before = tmux.Capture();
+  ASSERT_TRUE(plain.WaitForText("Exit-Esc")) << plain.Capture();
   for (const Hostile& hostile : Hostiles) tmux.SendBytes(hostile.Bytes);
+  // The string is still open when Right's Esc comes, which ends it.
   tmux.SendBytes("\x1b]0;a title never ended");
-  Pause(300);  // the string's wait runs out
-  EXPECT_EQ(tmux.Capture(), before);  // nothing acted as a key (Ctrl+F3 would open the tape)
+  tmux.SendKeys({"Right", "Right"});
+  plain.SendKeys({"Right", "Right"});
+  ASSERT_TRUE(plain.WaitForText("Exit-Esc"));
+  EXPECT_TRUE(WaitForSameCells(tmux, plain)) << tmux.Capture() << "\n---\n" << plain.Capture();
   tmux.SendKeys({"Escape"});
+  plain.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  EXPECT_EQ(plain.WaitForExit(), 0) << plain.Capture();
 }
 
 // A resident copy over a shell of its own, with a private home and socket directory.
@@ -77,9 +104,10 @@ class HostileResident : public testing::Test {
 TEST_F(HostileResident, TheShellGetsEveryByteAndSurvivesAndThePopUpStillWorks) {
   TmuxSession tmux;
   Install(tmux);
-  // The shell reads the bytes as they came: the terminal's echo shows each one.
-  tmux.SendText("cat -v > seen.txt\n");
-  Pause(200);
+  // The shell reads the bytes as they came: the terminal's echo shows each one. They are sent
+  // once the shell has given the terminal to the command (its line before cat says so).
+  tmux.SendText("echo reading-$((6*7)); cat -v > seen.txt\n");
+  ASSERT_TRUE(tmux.WaitForText("reading-42")) << tmux.Capture();
   std::string shown;
   for (const Hostile& hostile : Hostiles) {
     tmux.SendBytes(hostile.Bytes);
@@ -89,18 +117,16 @@ TEST_F(HostileResident, TheShellGetsEveryByteAndSurvivesAndThePopUpStillWorks) {
   ASSERT_TRUE(tmux.WaitForText(shown)) << tmux.Capture();
   tmux.SendKeys({"C-d"});
   ASSERT_TRUE(tmux.WaitForText("ready>"));
-  tmux.SendText("grep -c 'M !!' seen.txt && echo the shell is alive\n");
-  ASSERT_TRUE(tmux.WaitForText("the shell is alive")) << tmux.Capture();
-  // Popped up, the same bytes are no keys, and Esc still closes the pop-up.
+  tmux.SendText("clear; grep -c 'M !!' seen.txt && echo the shell is alive\n");
+  ASSERT_TRUE(tmux.WaitForText("the shell is alive\nready>")) << tmux.Capture();
+  std::string shell = VisibleCells(tmux.Capture(true));
+  // Popped up, the same bytes are no keys, and Esc behind them closes the pop-up: had one
+  // opened anything (the tape, a topic), the Esc would close that, and the pop-up would stay.
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2")) << tmux.Capture();
-  Pause(200);
-  std::string popup = tmux.Capture();
   for (const Hostile& hostile : Hostiles) tmux.SendBytes(hostile.Bytes);
-  Pause(300);
-  EXPECT_EQ(tmux.Capture(), popup);
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("the shell is alive")) << tmux.Capture();
+  EXPECT_TRUE(WaitForCells(tmux, shell)) << tmux.Capture();
   tmux.SendText("echo still here\n");
   EXPECT_TRUE(tmux.WaitForText("still here")) << tmux.Capture();
 }

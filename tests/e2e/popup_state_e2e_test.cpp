@@ -3,8 +3,10 @@
 // it, with the same modes, cursor and scrollback; and what the program writes after the pop-up
 // lands exactly where and as it lands in a second pane that had no pop-up.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -97,6 +99,14 @@ struct Pane {
   }
 
   std::string Cells() { return VisibleCells(Tmux.Capture(true)); }
+
+  // The resident host's process: the parent of its shell.
+  pid_t HostPid() {
+    Tmux.SendText("echo $PPID > host.pid\n");
+    for (int i = 0; i < 250 && ReadFile(File("host.pid")).find('\n') == std::string::npos; ++i)
+      Pause(20);
+    return std::atoi(ReadFile(File("host.pid")).c_str());
+  }
 };
 
 struct StateCase {
@@ -200,6 +210,165 @@ TEST_F(PopupOutput, ACursorShapeIsGivenBackOnlyWhereTheShellSetOneAndNothingIsCl
   }
 }
 
+struct Size {
+  int Columns, Rows;
+};
+
+// Shell text in every region of a 120 x 40 pane: inside the pop-up's corner, across its right
+// edge, right of it, below it; a wide character (U+4E2D) across columns 80 and 81.
+std::string TextEverywhere() {
+  auto at = [](int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  };
+  std::string out;
+  for (int row = 1; row <= 40; ++row) {
+    std::string n = std::to_string(row);
+    out += at(row, 1) + "left " + n + at(row, 60) + "\x1b[1;3" + std::to_string(row % 8) +
+           "macross the edge of row " + n + "\x1b[0m" + at(row, 100) + "\x1b[44mright " + n +
+           "\x1b[0m";
+  }
+  out += at(3, 80) + "\x1b[7;35m\xe4\xb8\xad\x1b[0m";
+  return out + at(38, 10);
+}
+
+// The look of a grid's cell ("{...}" before its character).
+std::string LookOf(const std::string& cell) { return cell.substr(0, cell.find('}') + 1); }
+
+// While the pop-up is up, the pane right of column 80 and below row 25 shows what it showed
+// before, cell for cell, but for the half of the wide character the pop-up cut: a blank in its
+// look. After Esc the pane is as before, with the same modes and scrollback. So over the shell's
+// normal screen (the pop-up on the alternate one) and over a program's alternate screen.
+TEST_F(PopupOutput, OnALargerTerminalTheShellsScreenStaysAroundThePopup) {
+  for (bool alternate : {false, true}) {
+    SCOPED_TRACE(alternate ? "alternate screen" : "normal screen");
+    Pane pane(alternate ? "aroundalt" : "around");
+    ASSERT_TRUE(pane.Install(120, 40));
+    ASSERT_TRUE(pane.RunStates((alternate ? "\x1b[?1049h" : "") + TextEverywhere(), ""));
+    std::string before = pane.Cells();
+    std::string state = pane.Tmux.PaneFormat(PaneState);
+    ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), alternate ? "1" : "0");
+    auto shown = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+    ASSERT_GE(shown.size(), 40u) << pane.Tmux.Capture();
+    ASSERT_EQ(shown[2][79], LookOf(shown[2][79]) + "\xe4\xb8\xad");
+    ASSERT_EQ(shown[2][80], "");
+
+    pane.Tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    // The menu's box has opened: the pop-up draws nothing more until a key.
+    ASSERT_TRUE(pane.Tmux.WaitForText("indeX  Basic  Org"));
+    auto during = testing_support::VisibleCellGrid(pane.Tmux.Capture(true), 120);
+    ASSERT_GE(during.size(), 40u);
+    for (int row = 0; row < 40; ++row) {
+      for (int column = row < 25 ? 80 : 0; column < 120; ++column) {
+        std::string expected = shown[row][column];
+        if (row == 2 && column == 80) expected = LookOf(shown[2][79]) + " ";
+        EXPECT_EQ(during[row][column], expected) << "row " << row + 1 << ", column " << column + 1;
+      }
+    }
+
+    pane.Tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
+    EXPECT_EQ(pane.Cells(), before);
+    EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+  }
+}
+
+// What of the pop-up could be seen in the scrollback: its box lines, its bar, its menu.
+bool ShowsPopup(const std::string& text) {
+  for (const char* mark : {"\u2500", "\u2502", "Help-F1", "indeX", "Brixley"})
+    if (text.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// A resize under the pop-up, narrower, shorter, larger: the frame is drawn whole again with the
+// shell's screen around it as the mirror holds it at the new size, and no row of the pop-up
+// reaches the scrollback, not even where tmux rewraps rows longer than the new width; after
+// Esc nothing of the pop-up is left.
+TEST_F(PopupOutput, AResizeUnderThePopupKeepsThePopupOutOfTheScrollback) {
+  for (Size size : {Size{120, 32}, Size{110, 40}, Size{100, 30}, Size{130, 44}}) {
+    std::string name = std::to_string(size.Columns) + "x" + std::to_string(size.Rows);
+    SCOPED_TRACE(name);
+    Pane pane("resize" + name);
+    ASSERT_TRUE(pane.Install(120, 40));
+    ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+    std::string history = pane.Tmux.PaneFormat("#{history_size}");
+    pane.Tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    pane.Tmux.Resize(size.Columns, size.Rows);
+    ASSERT_EQ(pane.Tmux.PaneFormat("#{pane_width}x#{pane_height}"), name);
+    // Drawn again: the shell's last row shows below the pop-up beside its bar.
+    ASSERT_TRUE(pane.Tmux.WaitForText("left 40")) << pane.Tmux.Capture();
+    EXPECT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+    EXPECT_EQ(pane.Tmux.PaneFormat("#{history_size}"), history);
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.CaptureScrollback())) << pane.Tmux.CaptureScrollback();
+
+    pane.Tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && ShowsPopup(pane.Tmux.Capture()); ++i) Pause(20);
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.Capture())) << pane.Tmux.Capture();
+    EXPECT_TRUE(pane.Tmux.WaitForText("left 40")) << pane.Tmux.Capture();
+    EXPECT_FALSE(ShowsPopup(pane.Tmux.CaptureScrollback())) << pane.Tmux.CaptureScrollback();
+    EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");
+  }
+}
+
+// A stop and a continue of the host under the pop-up: the terminal guard gives the terminal its
+// normal screen back at the stop (a host in an orphaned process group, as a tmux pane's first
+// process is, goes on at once) and the alternate screen again at the continue, cleared; the
+// pop-up is drawn whole on it, the shell's screen around it, and Esc gives the pane back.
+TEST_F(PopupOutput, AStopAndContinueUnderThePopupDrawsItWholeAgain) {
+  Pane pane("stop");
+  ASSERT_TRUE(pane.Install(120, 40));
+  pid_t host = pane.HostPid();
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+  std::string before = pane.Cells();
+  std::string state = pane.Tmux.PaneFormat(PaneState);
+  pane.Tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+  ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+
+  // The menu's box has opened: the pop-up draws nothing more until a key.
+  ASSERT_TRUE(pane.Tmux.WaitForText("indeX  Basic  Org"));
+  pane.Tmux.RecordOutput(pane.File("written.bin"));
+  ASSERT_EQ(kill(host, SIGTSTP), 0);
+  ASSERT_EQ(kill(host, SIGCONT), 0);
+  // Nothing has changed for the pop-up to draw: its bar and the shell's cells around it come
+  // again only with a whole frame.
+  auto drawnAgain = [&] {
+    std::string written = ReadFile(pane.File("written.bin"));
+    return written.find("Glossary") != std::string::npos &&
+           written.find("right 30") != std::string::npos;
+  };
+  for (int i = 0; i < 250 && !drawnAgain(); ++i) Pause(20);
+  ASSERT_TRUE(drawnAgain());
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2")) << pane.Tmux.Capture();
+  EXPECT_TRUE(pane.Tmux.WaitForText("right 30")) << pane.Tmux.Capture();
+  EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+
+  pane.Tmux.SendKeys({"Escape"});
+  for (int i = 0; i < 250 && pane.Cells() != before; ++i) Pause(20);
+  EXPECT_EQ(pane.Cells(), before);
+  EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
+}
+
+// A crash under the pop-up: the terminal guard leaves the alternate screen the pop-up drew on,
+// so that the shell's screen is back (as the host left it) in the terminal.
+TEST_F(PopupOutput, ACrashUnderThePopupLeavesItsAlternateScreen) {
+  Pane pane("crash");
+  ASSERT_TRUE(pane.Install(120, 40));
+  pid_t host = pane.HostPid();
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(pane.RunStates(TextEverywhere(), ""));
+  pane.Tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
+  ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "1");
+  ASSERT_EQ(kill(host, SIGSEGV), 0);
+  EXPECT_EQ(pane.Tmux.WaitForExit(), 128 + SIGSEGV);
+  EXPECT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_TRUE(pane.Tmux.WaitForText("right 30")) << pane.Tmux.Capture();
+  EXPECT_EQ(pane.Tmux.Capture().find("Help-F1"), std::string::npos) << pane.Tmux.Capture();
+}
+
 }  // namespace
 
 namespace {
@@ -212,11 +381,11 @@ TEST_F(PopupOutput, TheHotKeyInsideABracketedPasteIsPastedText) {
   const std::string pasted = "ab\x1b[1;3Hcd";  // Alt + Home between two words
   const std::string expected = "\x1b[200~" + pasted + "\x1b[201~";
   WriteFile(pane.File("paste.sh"),
-            "stty raw -echo; printf '\\033[?2004hpaste-%s' ready; head -c " +
+            "stty raw -echo; printf '\\033[?2004hpaste-ready'; head -c " +
                 std::to_string(expected.size()) +
                 " > paste.out; printf '\\033[?2004l'; stty sane; : > paste.done\n");
   pane.Tmux.SendText("sh paste.sh\n");
-  // The pane shows the line printed after the request for bracketed pastes: tmux has read that
+  // The pane shows the word printed after the request for bracketed pastes: tmux has read the
   // request by then.
   ASSERT_TRUE(pane.Tmux.WaitForText("paste-ready")) << pane.Tmux.Capture();
   pane.Tmux.Paste(pasted);

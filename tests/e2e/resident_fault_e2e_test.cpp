@@ -353,7 +353,7 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   // A flood that never ends: the hot key pops up over it, /U is answered, Ctrl-C ends it.
   std::string ran = testing_support::RunInShell(tmux, Brixdesk(), "./brixl /U", [](TmuxSession& t) {
     t.SendText("clear; yes\n");
-    SleepMs(300);
+    ASSERT_TRUE(t.WaitForText("y\ny\ny\ny\n")) << t.Capture();
     t.SendKeys({"M-Home"});
     EXPECT_TRUE(t.WaitForText(PoppedUp, false, 10000)) << t.Capture();
   });
@@ -369,7 +369,9 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   tmux.SendText("echo sleeping-$((6*7)); sleep 60\n");
   ASSERT_TRUE(tmux.WaitForText("sleeping-42")) << tmux.Capture();
   tmux.PasteBytes(pasted);
-  SleepMs(500);
+  // The terminal's echo shows the paste filling the line discipline's buffer of 4 KB (to line
+  // 41), the rest held behind it.
+  ASSERT_TRUE(tmux.WaitForText("line 40 ")) << tmux.Capture();
   tmux.SendKeys({"C-c"});
   tmux.SendText("echo interrupted-$((6*7))\n");
   EXPECT_TRUE(tmux.WaitForText("interrupted-42", false, 10000)) << tmux.Capture();
@@ -390,13 +392,19 @@ TEST_F(Fault, AMissingTopicFilesMessageShowsInsideThePopup) {
   Install(tmux);
   for (const fs::directory_entry& entry : fs::directory_iterator(Brixdesk()))
     if (entry.path().filename().string().starts_with("BRIXB")) fs::remove(entry.path());
+  const std::string terminal = AskShell(tmux, "$(tty)");
+  ASSERT_TRUE(terminal.starts_with("/dev/")) << terminal;
   tmux.SendText("echo the-users-line\n");
   ASSERT_TRUE(tmux.WaitForText("the-users-line"));
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText(PoppedUp));
   tmux.SendText("ba3");
-  EXPECT_TRUE(tmux.WaitForText("that contains the information you have")) << tmux.Capture();
-  SleepMs(300);
+  EXPECT_TRUE(tmux.WaitForText("Program has been aborted.")) << tmux.Capture();
+  // The host has been round its loop since (it answered the /U of another terminal, which
+  // names it) and the message still stands.
+  EXPECT_EQ(RunOption("/U"), "Brixl is not loaded, so it cannot be unloaded!\nA resident copy "
+                             "runs in " + terminal + ": enter " + (Brixdesk() / "brixl").string() +
+                             " /U there.\n1\n");
   EXPECT_NE(tmux.Capture().find("Program has been aborted."), std::string::npos);
   tmux.SendKeys({"Enter"});
   EXPECT_TRUE(tmux.WaitForText("the-users-line"));

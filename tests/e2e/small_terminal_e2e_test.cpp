@@ -58,7 +58,6 @@ TEST_F(SmallTerminal, TheHotKeyOn80By24GivesTheNoticeThenThePaneExactlyAsItWas) 
     ASSERT_TRUE(tmux.WaitForText("ready>"));
     tmux.SendText("printf '\\033[1;33mcoloured\\033[0m and plain\\n'\n");
     ASSERT_TRUE(tmux.WaitForText("coloured and plain\nready>"));
-    Pause(100);
     std::string before = VisibleCells(tmux.Capture(true));
     std::string state = tmux.PaneFormat(PaneState);
     tmux.SendKeys({"M-Home"});
@@ -106,19 +105,35 @@ TEST_F(SmallTerminal, EscAndCtrlCLeaveTheNoticeOfStandardOperation) {
   }
 }
 
+// The keys go in while the notice stands; a resize to another small size, whose notice is laid
+// out anew, shows the program has read them since. Enlarged, F9 then shows the about screen as
+// it shows in a copy that never had the keys: had F9, q and Enter been played, the about screen
+// would have been closed and the menu's choice opened under the second one.
 TEST_F(SmallTerminal, KeysTypedDuringTheNoticeAreDroppedNotPlayedAfterEnlarging) {
-  TmuxSession tmux;
+  TmuxSession tmux, plain;
   ASSERT_TRUE(Start(tmux, "./brixl /S", 70, 20));
+  ASSERT_TRUE(Start(plain, "./brixl /S", 100, 30));
   ASSERT_TRUE(tmux.WaitForText("Brixley needs a terminal of at least 80 x 25")) << tmux.Capture();
+  std::string notice = VisibleCells(tmux.Capture(true));
   tmux.SendKeys({"F9", "q", "Enter"});
-  Pause(200);
+  tmux.Resize(60, 18);
+  for (int i = 0; i < 250 && VisibleCells(tmux.Capture(true)) == notice; ++i) Pause(20);
+  ASSERT_TRUE(tmux.WaitForText("Brixley needs a terminal")) << tmux.Capture();
+  ASSERT_NE(VisibleCells(tmux.Capture(true)), notice);
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");  // still running
   tmux.Resize(100, 30);
   ASSERT_TRUE(tmux.WaitForText("Help-F1    Glossary-F2")) << tmux.Capture();
-  Pause(300);
-  EXPECT_EQ(tmux.Capture().find("An accounting reference"), std::string::npos) << tmux.Capture();
-  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");  // still running
+  ASSERT_TRUE(plain.WaitForText("Help-F1    Glossary-F2")) << plain.Capture();
   tmux.SendKeys({"F9"});
+  plain.SendKeys({"F9"});
   EXPECT_TRUE(tmux.WaitForText("An accounting reference")) << tmux.Capture();
+  ASSERT_TRUE(plain.WaitForText("An accounting reference")) << plain.Capture();
+  bool same = false;
+  for (int i = 0; i < 250 && !same; ++i) {
+    same = VisibleCells(tmux.Capture(true)) == VisibleCells(plain.Capture(true));
+    if (!same) Pause(20);
+  }
+  EXPECT_TRUE(same) << tmux.Capture() << "\n---\n" << plain.Capture();
 }
 
 TEST_F(SmallTerminal, ShrinkingUnderThePopupShowsTheNoticeUntilItIsLargeEnough) {

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "pty/output_state.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -98,17 +100,22 @@ std::string LineDrawingGlyph(char ch) {
 
 }  // namespace
 
-std::string VisibleCells(const std::string& capture) {
-  std::string out;
+namespace {
+
+using CellRow = std::vector<std::pair<std::string, Look>>;
+
+// The capture's rows of cells: each character with its look (a look and the line-drawing set
+// run on from one row to the next, as tmux writes them).
+std::vector<CellRow> CaptureRows(const std::string& capture) {
+  std::vector<CellRow> rows;
   Look look;
-  bool lineDrawing = false;  // like the look, it runs on from one row to the next
+  bool lineDrawing = false;
   size_t start = 0;
   while (start <= capture.size()) {
     size_t end = capture.find('\n', start);
     if (end == std::string::npos) end = capture.size();
     std::string line = capture.substr(start, end - start);
-    // The row's cells: each character with its look.
-    std::vector<std::pair<std::string, Look>> cells;
+    CellRow& cells = rows.emplace_back();
     for (size_t i = 0; i < line.size();) {
       // tmux shows cells of the line-drawing set as that set's characters, shifted out.
       if (line[i] == '\x0e' || line[i] == '\x0f') {
@@ -136,6 +143,26 @@ std::string VisibleCells(const std::string& capture) {
       cells.emplace_back(line.substr(i, length), look);
       i += length;
     }
+    if (end == capture.size()) break;
+    start = end + 1;
+  }
+  return rows;
+}
+
+// The code point of one UTF-8 character.
+uint32_t CodePoint(const std::string& text) {
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  if (text.size() == 4) return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+  if (text.size() == 3) return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+  if (text.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  return text.empty() ? 0 : byte(0);
+}
+
+}  // namespace
+
+std::string VisibleCells(const std::string& capture) {
+  std::string out;
+  for (CellRow& cells : CaptureRows(capture)) {
     while (!cells.empty() && cells.back().first == " " && cells.back().second == Look{})
       cells.pop_back();
     Look shown;
@@ -145,10 +172,22 @@ std::string VisibleCells(const std::string& capture) {
       out += text;
     }
     out += "\n";
-    if (end == capture.size()) break;
-    start = end + 1;
   }
   return out;
+}
+
+std::vector<std::vector<std::string>> VisibleCellGrid(const std::string& capture, int columns) {
+  std::vector<std::vector<std::string>> grid;
+  for (const CellRow& cells : CaptureRows(capture)) {
+    std::vector<std::string>& row = grid.emplace_back();
+    for (const auto& [text, look] : cells) {
+      row.push_back(look.Text() + text);
+      if (platform::CharacterWidth(CodePoint(text)) == 2) row.emplace_back();
+    }
+    while (static_cast<int>(row.size()) < columns) row.push_back(Look{}.Text() + " ");
+    row.resize(static_cast<size_t>(columns));
+  }
+  return grid;
 }
 
 namespace {
@@ -333,6 +372,12 @@ std::string TmuxSession::Capture(bool withAttributes) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "brix"};
   if (withAttributes) arguments.push_back("-e");
   return Run(arguments);
+}
+
+std::string TmuxSession::CaptureScrollback() {
+  // tmux takes the last line of an empty scrollback as the screen's first.
+  if (PaneFormat("#{history_size}") == "0") return "";
+  return Run({"capture-pane", "-p", "-t", "brix", "-S", "-", "-E", "-1"});
 }
 
 std::vector<std::string> TmuxSession::CaptureLines() {

@@ -24,6 +24,11 @@ bool TmuxAvailable();
 // same screen compare equal however tmux placed its attribute changes (at a row's end or at the
 // next row's start).
 std::string VisibleCells(const std::string& captureWithAttributes);
+// The same capture as a grid of the given width: for each column of each row, its character
+// with its look; the column a wide character covers beside its own holds "", and the blanks
+// tmux leaves out at a row's end are blanks in the default look.
+std::vector<std::vector<std::string>> VisibleCellGrid(const std::string& captureWithAttributes,
+                                                      int columns);
 
 class TmuxSession {
  public:
@@ -59,6 +64,8 @@ class TmuxSession {
   // sequences tmux writes for them are kept in the text.
   std::string Capture(bool withAttributes = false);
   std::vector<std::string> CaptureLines();
+  // The lines of the pane's scrollback (above its screen), oldest first; empty when it has none.
+  std::string CaptureScrollback();
   // Waits, looking every 20 ms, until the capture holds the text; false after the bound.
   bool WaitForText(const std::string& text, bool withAttributes = false, int boundMs = 5000);
   // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".

@@ -58,8 +58,7 @@ void ExpectMessage(const Session& s, const std::string (&lines)[7],
 TEST(StartupSettings, TakesOnlyTheDataDriveAndDerivesTheLetter) {
   Session s;
   s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 3}));
-  auto result = s.Run(state::LoadStartupSettings);
-  EXPECT_TRUE(result.Returned);
+  EXPECT_TRUE(state::LoadStartupSettings());
   EXPECT_EQ(state::Image().Settings.DataDrive, 3);
   EXPECT_EQ(state::Image().Settings.TextColor, 0);  // not taken
   EXPECT_EQ(state::DriveLetterText(), "E");
@@ -71,13 +70,11 @@ TEST(StartupSettings, DriveOutOfRangeLeavesTheLetterEmpty) {
   for (int drive : {0, 25, 255}) {
     Session s;
     s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, drive}));
-    s.Run(state::LoadStartupSettings);
+    ASSERT_TRUE(state::LoadStartupSettings());
     EXPECT_EQ(state::DriveLetterText(), "") << drive;
     EXPECT_EQ(state::DataDirectory(), ":\\brixdesk\\");
     // A path without a drive letter names no file: the data-directory settings are not found.
-    auto result = s.Run(state::LoadSettings);
-    EXPECT_TRUE(result.Ended);
-    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_FALSE(state::LoadSettings()) << drive;  // the program is to end
     ExpectMessage(s, MessageB, "   :\\brixdesk\\brixopts.r: No such file or directory");
   }
 }
@@ -97,9 +94,7 @@ TEST(StartupSettings, AFileThatCannotBeReadOrIsShortGivesMessageAWithItsPathAndT
     Session s;
     if (c.bytes >= 0) s.InstallSettings(std::string(c.bytes, '\x01'));
     if (c.directory) std::filesystem::create_directory(s.CurrentDir / "brixopts.r");
-    auto result = s.Run(state::LoadStartupSettings);
-    ASSERT_TRUE(result.Ended) << c.name;
-    EXPECT_EQ(result.ExitCode, 1);  // an abort
+    ASSERT_FALSE(state::LoadStartupSettings()) << c.name;  // the program is to end
     std::string path = (s.CurrentDir / "brixopts.r").string();
     ExpectMessage(s, MessageA, "   " + path + ": " + c.reason);
     EXPECT_EQ(screen::Transcript().substr(screen::Transcript().rfind('\n', screen::Transcript().size() - 2) + 1),
@@ -111,11 +106,9 @@ TEST(StartupSettings, AFileThatCannotBeReadOrIsShortGivesMessageAWithItsPathAndT
 TEST(DataSettings, AMissingFileGivesMessageBWithItsPathAndTheReason) {
   Session s;
   s.InstallSettings();
-  s.Run(state::LoadStartupSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
   std::filesystem::remove(s.DataDir / "brixopts.r");
-  auto result = s.Run(state::LoadSettings);
-  ASSERT_TRUE(result.Ended);
-  EXPECT_EQ(result.ExitCode, 1);
+  ASSERT_FALSE(state::LoadSettings());  // the program is to end
   ExpectMessage(s, MessageB, "   " + (s.DataDir / "brixopts.r").string() +
                                  ": No such file or directory");
 }
@@ -129,9 +122,9 @@ TEST(Settings, AReadOnlyFileIsLoadedAsUsual) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
-  EXPECT_TRUE(s.Run(state::LoadStartupSettings).Returned);
+  EXPECT_TRUE(state::LoadStartupSettings());
   EXPECT_EQ(state::DriveLetterText(), "C");
-  EXPECT_TRUE(s.Run(state::LoadSettings).Returned);
+  EXPECT_TRUE(state::LoadSettings());
   EXPECT_EQ(state::Image().Settings.TextColor, 14);
   EXPECT_EQ(state::HotKeyNameText(), "Alt + Home");
 }
@@ -139,10 +132,9 @@ TEST(Settings, AReadOnlyFileIsLoadedAsUsual) {
 TEST(DataSettings, LoadsEveryFieldAndDerivesTheHotKey) {
   Session s;
   s.InstallSettings(Bytes({9, 19, 7, 15, 99, 7, 1}));
-  s.Run(state::LoadStartupSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
   state::Image().Settings.ViewerMode = 'G';
-  auto result = s.Run(state::LoadSettings);
-  ASSERT_TRUE(result.Returned);
+  ASSERT_TRUE(state::LoadSettings());
   const state::Settings& st = state::Image().Settings;
   EXPECT_EQ(st.Valid, 9);
   EXPECT_EQ(st.ExplodeRate, 19);
@@ -165,8 +157,8 @@ TEST(DataSettings, HotKeyTableAndOutOfRangeChoices) {
   for (int choice = 0; choice <= 13; ++choice) {
     Session s;
     s.InstallSettings(Bytes({1, 4, 1, 14, 10, choice, 1}));
-    s.Run(state::LoadStartupSettings);
-    s.Run(state::LoadSettings);
+    ASSERT_TRUE(state::LoadStartupSettings());
+    ASSERT_TRUE(state::LoadSettings());
     bool valid = choice >= 1 && choice <= 12;
     EXPECT_EQ(state::Image().Derived.HotKeyWord, valid ? words[choice - 1] : 0) << choice;
     EXPECT_EQ(state::HotKeyNameText(), valid ? names[choice - 1] : "") << choice;
@@ -176,11 +168,10 @@ TEST(DataSettings, HotKeyTableAndOutOfRangeChoices) {
 TEST(DataSettings, ShortFileLeavesLaterFieldsAsTheyWere) {
   Session s;
   s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
-  s.Run(state::LoadStartupSettings);
-  s.Run(state::LoadSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
+  ASSERT_TRUE(state::LoadSettings());
   s.WriteDataFile("brixopts.r", Bytes({1, 7, 3}));
-  auto result = s.Run(state::LoadSettings);
-  ASSERT_TRUE(result.Returned);
+  ASSERT_TRUE(state::LoadSettings());
   EXPECT_EQ(state::Image().Settings.ExplodeRate, 7);
   EXPECT_EQ(state::Image().Settings.BackColor, 3);
   EXPECT_EQ(state::Image().Settings.TextColor, 14);
@@ -192,16 +183,16 @@ TEST(DataSettings, NamesResolveWithoutRegardToCase) {
   s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
   std::filesystem::rename(s.DataDir / "brixopts.r", s.DataDir / "BRIXOPTS.R");
   std::filesystem::rename(s.DataDir, s.Root / "BrixDesk");
-  s.Run(state::LoadStartupSettings);
-  EXPECT_TRUE(s.Run(state::LoadSettings).Returned);
+  ASSERT_TRUE(state::LoadStartupSettings());
+  EXPECT_TRUE(state::LoadSettings());
   EXPECT_EQ(state::Image().Settings.TextColor, 14);
 }
 
 TEST(SaveSettings, WritesSevenBytesWithValidOne) {
   Session s;
   s.InstallSettings(Bytes({0, 4, 1, 14, 10, 2, 1}));
-  s.Run(state::LoadStartupSettings);
-  s.Run(state::LoadSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
+  ASSERT_TRUE(state::LoadSettings());
   state::Settings& st = state::Image().Settings;
   st.ExplodeRate = 19;
   st.BackColor = 4;
@@ -216,8 +207,8 @@ TEST(SaveSettings, WritesSevenBytesWithValidOne) {
 TEST(SaveSettings, AFileMadeReadOnlyWhileTheProgramRunsStaysUntouchedAndTheValuesStayInMemory) {
   Session s;
   s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
-  s.Run(state::LoadStartupSettings);
-  s.Run(state::LoadSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
+  ASSERT_TRUE(state::LoadSettings());
   std::filesystem::permissions(s.DataDir / "brixopts.r", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::group_read);
   state::Image().Settings.TextColor = 2;
@@ -239,8 +230,8 @@ TEST(SaveSettings, AFileMadeReadOnlyWhileTheProgramRunsStaysUntouchedAndTheValue
 TEST(SaveSettings, AWriteTheSystemRefusesSaysWhyAndLeavesTheFileAsItWas) {
   Session s;
   s.InstallSettings(Bytes({1, 4, 1, 14, 10, 2, 1}));
-  s.Run(state::LoadStartupSettings);
-  s.Run(state::LoadSettings);
+  ASSERT_TRUE(state::LoadStartupSettings());
+  ASSERT_TRUE(state::LoadSettings());
   state::Image().Settings.TextColor = 2;
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -271,11 +262,11 @@ TEST(Settings, AnyFileOfUpTo64BytesNeverCrashes) {
     std::string bytes(random() % 65, '\0');
     for (char& b : bytes) b = static_cast<char>(random());
     s.InstallSettings(bytes);
-    auto first = s.Run(state::LoadStartupSettings);
-    EXPECT_EQ(first.Ended, bytes.size() < 7);
-    if (first.Ended) continue;
-    auto second = s.Run(state::LoadSettings);
+    bool first = state::LoadStartupSettings();
+    EXPECT_EQ(first, bytes.size() >= 7);
+    if (!first) continue;
+    bool second = state::LoadSettings();
     uint8_t drive = static_cast<uint8_t>(bytes[6]);
-    EXPECT_EQ(second.Returned, drive >= 1 && drive <= 24);
+    EXPECT_EQ(second, drive >= 1 && drive <= 24);
   }
 }

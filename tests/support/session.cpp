@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] bool ThrowEnd(int exitCode, state::EndKind kind) {
-  throw ProgramEnded{exitCode, kind == state::EndKind::WithMessage};
-}
-
 fs::path MakeTempRoot() {
   std::string pattern = (fs::temp_directory_path() / "brixley-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
@@ -27,13 +23,16 @@ fs::path MakeTempRoot() {
 
 }  // namespace
 
+void ThrowProgramEnded(int exitCode, state::EndKind kind) {
+  throw ProgramEnded{exitCode, kind == state::EndKind::WithMessage};
+}
+
 Session::Session() : Root(MakeTempRoot()), DataDir(Root / "brixdesk"), CurrentDir(Root / "work") {
   fs::create_directories(DataDir);
   fs::create_directories(CurrentDir);
   platform::SetDosRoot(Root);
   platform::SetDosCurrentDirectory(CurrentDir);
   state::ResetImage();
-  state::SetEndHandler(ThrowEnd);
   screen::ScreenInit(Console);
 }
 

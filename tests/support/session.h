@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/program_end.h"
 #include "support/scripted_console.h"
 
 namespace testing_support {
@@ -24,11 +25,13 @@ struct ProgramEnded {
   int ExitCode;
   bool WithMessage;
 };
+// The test end handler, for the start-up's links: throws ProgramEnded, which Run catches.
+[[noreturn]] void ThrowProgramEnded(int exitCode, state::EndKind kind);
 
 // How a run of the program under test finished.
 struct RunResult {
   bool ScriptEnded = false;   // waited for a key after the last one
-  bool Ended = false;         // the program ended (EndProgram)
+  bool Ended = false;         // the program ended (the links' end)
   int ExitCode = -1;
   bool Returned = false;      // the function returned
 };

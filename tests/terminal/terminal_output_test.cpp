@@ -20,11 +20,11 @@ using platform::RenderFrame;
 using platform::Rgb;
 using platform::TerminalCaps;
 
-// An 80 x 25 terminal emulated by libvterm: bytes in, cells, cursor and modes out.
+// A terminal (80 x 25 unless told) emulated by libvterm: bytes in, cells, cursor and modes out.
 class EmulatedTerminal {
  public:
-  EmulatedTerminal() {
-    vt_ = vterm_new(platform::ScreenHeight, platform::ScreenWidth);
+  explicit EmulatedTerminal(int rows = platform::ScreenHeight, int columns = platform::ScreenWidth) {
+    vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = &EmulatedTerminal::SetTermProp;
@@ -176,6 +176,28 @@ TEST(Renderer, OneChangedCellInTwentyFourBitColourStaysWithinAFewDozenBytes) {
   term.Feed(RenderFrame(nullptr, before, caps));
   term.Feed(bytes);
   ExpectTerminalShows(term, after, ColourSupport::TrueColour);
+}
+
+// Over a larger terminal showing something else, a whole frame takes its top-left corner and
+// leaves every cell right of it and below it as it was (nothing erased, nothing cleared).
+TEST(Renderer, AWholeFrameOverALargerScreenLeavesWhatLiesAroundIt) {
+  for (ColourSupport colours : AllColourSupports) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    TerminalCaps caps;
+    caps.Colours = colours;
+    EmulatedTerminal term(40, 120);
+    std::string around = "\x1b[33;44m";
+    for (int row = 1; row <= 40; ++row) around += "\x1b[" + std::to_string(row) + "H" + std::string(120, 'x');
+    term.Feed(around + "\x1b[0m");
+    Frame frame = FilledFrame('#', 0x1E);
+    frame.Cells[24][79] = platform::Cell{'@', 0x70};
+    term.Feed(platform::RenderFrameOver(frame, caps));
+    ExpectTerminalShows(term, frame, colours);
+    for (int row = 0; row < 40; ++row)
+      for (int column = row < platform::ScreenHeight ? platform::ScreenWidth : 0; column < 120; ++column)
+        ASSERT_EQ(term.CellAt(row, column).chars[0], static_cast<uint32_t>('x'))
+            << "row " << row + 1 << ", column " << column + 1;
+  }
 }
 
 TEST(Renderer, AnUnchangedFrameWritesNothing) {

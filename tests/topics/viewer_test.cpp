@@ -44,8 +44,9 @@ struct Viewer : Session {
     WriteDataFile(name, topic_tools::PackTopic(lines));
   }
   testing_support::RunResult Show(const std::string& code) {
-    return Run([&] { (void)topics::ShowTopic(code); });
+    return Run([&] { Going = topics::ShowTopic(code); });
   }
+  bool Going = true;  // false: the viewer returned because the program is to end
 };
 
 const std::string More = std::string(73, ' ') + "-More-";
@@ -189,8 +190,8 @@ TEST(Viewer, MissingOrDefectiveFilesEndTheProgramWithTheMessage) {
     Viewer v;
     if (!c.lines.empty()) v.File("BRIXB02", c.lines);
     auto result = v.Show("B020102");
-    ASSERT_TRUE(result.Ended) << c.name;
-    EXPECT_EQ(result.ExitCode, 1);  // an abort: a failure
+    ASSERT_TRUE(result.Returned) << c.name;
+    EXPECT_FALSE(v.Going) << c.name;  // the program is to end, at once
     EXPECT_EQ(v.RowText("", 2), "");
     EXPECT_EQ(v.RowText("", 3), "   The file (BRIXB02) that contains the information you have") << c.name;
     EXPECT_EQ(v.RowText("", 4), "   selected is in the wrong subdirectory, missing, or defective.");
@@ -209,7 +210,8 @@ TEST(Viewer, AFileLongerThan660LinesKeepsItsFirst660) {
   std::vector<std::string> lines = Sections({700});
   v.File("BRIXB01", lines);
   // The closing marker lies beyond line 660: the section is defective.
-  EXPECT_TRUE(v.Show("B010102").Ended);
+  EXPECT_TRUE(v.Show("B010102").Returned);
+  EXPECT_FALSE(v.Going);
   Viewer w;
   std::vector<std::string> fits = Sections({600});
   for (int i = 0; i < 100; ++i) fits.push_back("after the closing marker");
