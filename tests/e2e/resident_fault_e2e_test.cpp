@@ -81,6 +81,26 @@ TEST_F(Fault, ACrashDuringAPopupGivesTheShellsScreenBack) {
     ExpectSignalEndsTheHostInOrder(*this, signalNumber, true);
 }
 
+// A crash while the reference is up over a program's alternate screen, which it draws over where
+// it is: that screen is written back with the cursor shown, the reference gone from it.
+TEST_F(Fault, ACrashDuringAPopupOverAProgramsAlternateScreenWritesThatScreenBack) {
+  TmuxSession tmux;
+  Install(tmux);
+  pid_t host = HostPid(tmux);
+  ASSERT_GT(host, 0);
+  tmux.SendText("printf '\\033[?1049h\\033[Hthe-programs-%s\\n' screen; cat\n");
+  ASSERT_TRUE(tmux.WaitForText("the-programs-screen")) << tmux.Capture();
+  tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << tmux.Capture();
+  kill(host, SIGSEGV);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGSEGV);
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("the-programs-screen"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << screen;
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  EXPECT_EQ(LeftBehind(), "");
+}
+
 // kill -9 leaves what it must (nothing can run in the host), the shell goes with its terminal;
 // then /U says nothing is loaded and clears what was left, and a new install works.
 TEST_F(Fault, AfterKillNineUnloadClearsWhatWasLeftAndANewInstallWorks) {
