@@ -245,9 +245,11 @@ bool InstallTerminalGuard(bool isTerminal, const char* cursorReset, const char* 
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;
   if (sigaltstack(&stack, nullptr) != 0) return false;
+  // sa_flags is an int, and SA_RESETHAND its sign bit: the flags are taken bit for bit.
+  constexpr int TerminatingFlags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
   for (int signalNumber : CrashSignals)
-    if (!Handle(signalNumber, OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
-  if (!HandleEndingSignals(OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
+    if (!Handle(signalNumber, OnTerminatingSignal, TerminatingFlags)) return false;
+  if (!HandleEndingSignals(OnTerminatingSignal, TerminatingFlags)) return false;
   if (!Handle(SIGTSTP, OnStopSignal, SA_RESTART) || !Handle(SIGCONT, OnContinue, SA_RESTART) ||
       !Handle(SIGWINCH, OnResize, SA_RESTART))
     return false;
