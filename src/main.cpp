@@ -16,6 +16,7 @@
 #include "host/host_machine.h"
 #include "host/install_check.h"
 #include "host/module_socket.h"
+#include "host/resident_copies.h"
 #include "machine/machine_calls.h"
 #include "pty/popup_console.h"
 #include "pty/pty_host.h"
@@ -37,10 +38,11 @@
 
 namespace {
 
-std::unique_ptr<platform::HostMachine> machine;
+std::unique_ptr<platform::HostMachine> hostMachine;
 std::unique_ptr<resident::Engine> engine;
 platform::TerminalCaps caps;
-std::string socketDirectory;
+std::string socketBase;       // the user's socket directory, which holds one directory a copy
+std::string socketDirectory;  // this terminal's copy's, or the one a copy started here has
 state::EndKind endKind = state::EndKind::Quiet;
 // The resident host, made before the program goes resident so that the machine's links and the
 // pop-up console can reach it; it runs once StartUp has returned.
@@ -50,7 +52,7 @@ std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakeP
 // the terminal is given back (EndForReal, through the machine's links).
 [[noreturn]] void EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
-  (void)platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
+  (void)platform::DosEndProgram(*hostMachine, static_cast<uint8_t>(exitCode));
   std::exit(exitCode);
 }
 
@@ -106,9 +108,12 @@ std::string HostPathOf(const char* dosPath) {
   return path ? path->string() : std::string();
 }
 
+// The terminals where the user's resident copies run, for an unload that finds none here.
+std::vector<std::string> CopyTerminals() { return platform::ResidentCopyTerminals(socketBase); }
+
 // The resident copy's image is gone with its swap file: the unload needs nothing of it.
 bool UnloadWithoutImage() {
-  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
+  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*hostMachine, engine->Swap.SwapFile1).Ok)
     return false;
   resident::TakeOutOfService(*engine);
   resident::ReleaseResidentMemory(*engine);
@@ -127,10 +132,12 @@ class MachineLinks final : public platform::HostLinks {
   void EndProgram(int exitCode) override { EndForReal(exitCode); }
   void SendToShell(std::string_view bytes) override { platform::SendToShell(*ptyHost, bytes); }
   void ShowCell(int column, int row, platform::Cell cell) override {
-    if (machine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
+    if (hostMachine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
   }
   void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
   bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
+  uint64_t ShellTerminalDevice() override { return platform::HostShellDevice(*ptyHost); }
+  std::string ShellTerminal() override { return platform::HostShellTerminal(*ptyHost); }
   bool UnloadWithoutImage() override { return ::UnloadWithoutImage(); }
 };
 
@@ -155,7 +162,7 @@ class ProgramConsole final : public platform::Console {
   platform::DosDate Today() override { return Now().Today(); }
 
  private:
-  platform::Console& Now() { return machine->Dos.Resident ? popup_ : terminal_; }
+  platform::Console& Now() { return hostMachine->Dos.Resident ? popup_ : terminal_; }
   platform::Console& terminal_;
   platform::Console& popup_;
 };
@@ -163,7 +170,7 @@ class ProgramConsole final : public platform::Console {
 // The program has gone resident: what the host needs to run the user's shell.
 platform::PtyHostSetup ResidentSetup() {
   platform::PtyHostSetup setup;
-  setup.Machine = machine.get();
+  setup.Machine = hostMachine.get();
   setup.Caps = caps;
   const std::optional<std::string>& term = platform::TheEnvironment().Term;
   setup.Term = term ? term->c_str() : nullptr;
@@ -185,7 +192,8 @@ int main(int argc, char** argv) {
   const platform::Environment& environment = platform::TheEnvironment();
   std::string error;
   std::string socketError;
-  if (!platform::ModuleSocketDirectory(socketDirectory, socketError)) socketDirectory.clear();
+  if (platform::ModuleSocketDirectory(socketBase, socketError))
+    socketDirectory = platform::TerminalCopyDirectory(socketBase);
   const std::filesystem::path executable = platform::ExecutablePath();
   platform::UseProgramLayout(platform::FindProgramLayout(executable, environment), socketDirectory);
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
@@ -206,16 +214,16 @@ int main(int argc, char** argv) {
 
   static MachineLinks links;
   state::ProgramImage& image = state::Image();
-  machine = std::make_unique<platform::HostMachine>(
+  hostMachine = std::make_unique<platform::HostMachine>(
       std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), links,
       platform::HostPlaces{&screen::Kit().Surface, socketDirectory});
-  engine = std::make_unique<resident::Engine>(*machine, image.Resident);
-  static platform::PopupConsole popup(*ptyHost, *machine, caps);
+  engine = std::make_unique<resident::Engine>(*hostMachine, image.Resident);
+  static platform::PopupConsole popup(*ptyHost, *hostMachine, caps);
   static ProgramConsole console(platform::TheTerminalConsole(), popup);
   screen::ScreenInit(console);
   resident::StartEngine(*engine);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc),
-               {CheckScreen, engine.get(), EndOnTerminal});
+               {CheckScreen, engine.get(), EndOnTerminal, CopyTerminals});
   // The program is resident: the host runs the user's shell until it ends.
   return platform::RunPtyHost(*ptyHost, ResidentSetup());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_machine.h"
+#include "pty/crash_cleanup.h"
 #include "pty/output_restore.h"
 #include "pty/popup_console.h"
 #include "pty/pty_wait.h"
@@ -60,6 +61,7 @@ void FollowTerminalSize(Host& h) {
   h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
     mirror.Resize(h.Rows, h.Columns);
     ResizeOutput(record, h.Rows, h.Columns);
+    if (h.Covered && !h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
   });
   h.Resized = true;
 }
@@ -67,6 +69,7 @@ void FollowTerminalSize(Host& h) {
 void RepaintIfCovered(Host& h) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
+  ForgetCoveredScreen();
   h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
@@ -127,12 +130,16 @@ void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
   h.Covered = true;
   // A string the shell left open would swallow what the pop-up draws: it is ended, on the
-  // terminal and in the mirror alike, and stays ended.
+  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the shell's
+  // screen back where the pop-up draws over it; where it draws on the alternate screen, leaving
+  // that screen gives the shell's back.
   std::string bytes = h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
     std::string close = CloseOpenString(record);
     if (!close.empty()) mirror.Feed(close);
     std::string state = PopupStateBytes(record);
-    return close + state + PopupScreenBytes(h, record, mirror);
+    std::string screen = PopupScreenBytes(h, record, mirror);
+    if (!h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
+    return close + state + screen;
   });
   WriteHostTerminal(h, bytes);
 }
