@@ -83,7 +83,10 @@ void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view b
   // and goes to the shell as bytes, without a round through the keyboard interrupt each. Every
   // other byte, and a run that goes on a token in progress (Esc and a letter is Alt and that
   // letter), goes through the parser in order.
-  bool plainRuns = !m.PopupRunning();
+  // With interrupts off the keys wait to be raised, and the text behind them waits with them.
+  bool interrupts = m.DisableInterrupts();
+  m.RestoreInterrupts(interrupts);
+  bool plainRuns = !m.PopupRunning() && interrupts;
   size_t at = 0;
   while (at < bytes.size()) {
     size_t end = at;
