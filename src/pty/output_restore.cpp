@@ -28,7 +28,8 @@ void AppendInputModes(std::string& out, uint16_t modes, bool set) {
 }  // namespace
 
 std::string PopupStateBytes(const OutputState& state) {
-  std::string out = "\x1b(B\x0f";           // G0 ASCII, shifted in
+  std::string out(EndAnyStringBytes());
+  out += "\x1b(B\x0f";  // G0 ASCII, shifted in
   out += "\x1b[4l\x1b[?6l\x1b[r";  // no insert, no origin mode, the whole screen scrolls
   out += "\x1b[?7h\x1b[0m";
   if (state.LeftRightMode) AppendMode(out, 69, false);  // and the margins with it

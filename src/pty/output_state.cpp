@@ -369,12 +369,53 @@ void TakeToken(OutputState& s, const OutputToken& t) {
   }
 }
 
+// Keeps the piece the output broke off in, once the bytes are taken. A sequence or string begins
+// at the last Esc of the bytes (an Esc inside one ends it or begins another), a UTF-8 character
+// at its last lead byte; where the bytes hold none, the piece began before them.
+void KeepUnfinished(OutputState& s, std::string_view bytes) {
+  bool sequence = !InGround(s.P.Tokens) || s.String != OpenString::None;
+  if (!sequence && s.P.Continuation == 0) {
+    if (!s.Unfinished.empty() || s.UnfinishedCut) {
+      s.Unfinished.clear();
+      s.UnfinishedCut = false;
+    }
+    return;
+  }
+  size_t from = std::string_view::npos;
+  if (sequence) {
+    from = bytes.rfind('\x1b');
+  } else {
+    // A character is its lead byte and the continuation bytes after it, nothing between.
+    auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    size_t i = bytes.size();
+    while (i > 0 && bytes.size() - i < 3 && (byte(i - 1) & 0xC0) == 0x80) --i;
+    if (i > 0 && byte(i - 1) >= 0xC0) {
+      from = i - 1;
+    } else if (i > 0 || s.Unfinished.empty() || static_cast<unsigned char>(s.Unfinished[0]) < 0xC0) {
+      s.Unfinished.clear();  // a sequence came between: the character is not sent again
+      s.UnfinishedCut = false;
+      return;
+    }
+  }
+  if (from != std::string_view::npos) {
+    s.Unfinished.clear();
+    s.UnfinishedCut = false;
+    bytes.remove_prefix(from);
+  } else if (s.Unfinished.empty()) {
+    s.UnfinishedCut = true;  // its beginning is not known
+  }
+  size_t room = UnfinishedBound - s.Unfinished.size();
+  if (bytes.size() > room) s.UnfinishedCut = true;
+  s.Unfinished.append(bytes.substr(0, room));
+}
+
 }  // namespace
 
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
   state.P.FontDue = false;
+  KeepUnfinished(state, bytes);
 }
 
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
@@ -391,24 +432,23 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
     mirror.append(font, sizeof font);
   }
   if (copied > 0) mirror.append(bytes.substr(copied));
+  KeepUnfinished(state, bytes);
 }
 
-std::string CloseOpenString(OutputState& state) {
-  OutputState::Parser& p = state.P;
-  p.Continuation = 0;
-  TokenizerPlace place = PlaceOf(p.Tokens);
-  bool open = state.String != OpenString::None;
-  std::string bytes;
-  if (place == TokenizerPlace::Escape && open && p.StringEnding && AtEscapeStart(p.Tokens))
-    bytes = "\\";  // the Esc of the string terminator came: its second byte
-  else if (place == TokenizerPlace::Escape || place == TokenizerPlace::Csi)
-    bytes = "\x18";  // a sequence cut short by the read: cancelled
-  else if (open)
-    bytes = place == TokenizerPlace::StringEsc ? "\\" : "\x1b\\";
-  ResetTokenizer(p.Tokens);
-  state.String = OpenString::None;
-  p.StringHeld = p.StringEnding = false;
-  return bytes;
+std::string_view EndAnyStringBytes() { return "\x18\x1b\\"; }
+
+std::string UnfinishedBytes(const OutputState& state) {
+  if (!state.UnfinishedCut) return state.Unfinished;
+  switch (state.String) {
+    case OpenString::Osc: return "\x1b]x";  // no number: ignored
+    case OpenString::Dcs: return "\x1bPx";
+    case OpenString::Apc: return "\x1b_";
+    case OpenString::Pm: return "\x1b^";
+    case OpenString::Sos: return "\x1bX";
+    case OpenString::None: break;
+  }
+  // A sequence's first bytes: what is left of it only adds parameters past what terminals keep.
+  return state.Unfinished;
 }
 
 void ResizeOutput(OutputState& state, int rows, int columns) {

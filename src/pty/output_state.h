@@ -82,6 +82,12 @@ struct OutputState {
 
   OpenString String = OpenString::None;
 
+  // The piece the output broke off in (an escape, a control sequence, a string, a UTF-8
+  // character), from its first byte and at most UnfinishedBound bytes of it; UnfinishedCut: it
+  // is longer. Kept at the end of each TrackOutput, never in its loop.
+  std::string Unfinished;
+  bool UnfinishedCut = false;
+
   SavedCursorState Saved[2];  // the normal and the alternate screen's
 
   // The parser between two pieces of output.
@@ -113,10 +119,17 @@ int MirrorFont(const OutputPen& pen);
 // The same, giving the bytes for the screen mirror: the output with an SGR of the font after
 // each SGR that needs one; empty when none does (the mirror takes the output itself).
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror);
-// The bytes that end a string still open, or cancel a sequence the output broke off in its
-// middle (none when there is none). The terminal takes it as ended: so does the record, which
-// goes on from outside any sequence.
-std::string CloseOpenString(OutputState& state);
+// The bytes that end whatever the terminal may still hold open, before anything else is drawn:
+// a sequence cancelled (CAN), a string ended (ST) even where the record has it ended already (a
+// terminal may hold a DCS open over later escapes). The record is left as it is: the piece the
+// output broke off in is sent again afterwards (UnfinishedBytes).
+std::string_view EndAnyStringBytes();
+inline constexpr size_t UnfinishedBound = 256;
+// The bytes that put the terminal back inside the piece the output broke off in, so that the
+// rest of it completes as if nothing had come between: the piece itself, or, for a string longer
+// than UnfinishedBound, an opening of the same kind that no terminal acts on, which takes the
+// rest up to its terminator. None when the output ended outside any piece.
+std::string UnfinishedBytes(const OutputState& state);
 // The terminal has a new size: the scroll region is the whole screen again.
 void ResizeOutput(OutputState& state, int rows, int columns);
 

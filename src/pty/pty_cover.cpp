@@ -64,19 +64,21 @@ void FollowTerminalSize(Host& h) {
   h.Resized = true;
 }
 
-void RepaintIfCovered(Host& h) {
+void RepaintIfCovered(Host& h, bool resume) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
   h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
   const std::string leave = ShellScreenBytes(h);
-  std::string repaint = h.Books->Read([](const OutputState& record, const ScreenMirror& mirror) {
+  std::string repaint = h.Books->Read([resume](const OutputState& record, const ScreenMirror& mirror) {
     ShellCursor cursor;
     bool visible = true;
     mirror.Cursor(cursor.Row, cursor.Column, visible);
     if (record.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
-    return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor);
+    // The piece the output broke off in goes on where it was, for the shell's next bytes.
+    return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor) +
+           (resume ? UnfinishedBytes(record) : std::string());
   });
   WriteHostTerminal(h, leave + repaint);
   // The pop-up is over: what it needed goes back until the next one.
@@ -126,13 +128,12 @@ void WriteHostTerminal(Host& h, const std::string& bytes) {
 void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
   h.Covered = true;
-  // A string the shell left open would swallow what the pop-up draws: it is ended, on the
-  // terminal and in the mirror alike, and stays ended.
-  std::string bytes = h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
-    std::string close = CloseOpenString(record);
-    if (!close.empty()) mirror.Feed(close);
+  // A sequence or string the terminal still holds open would swallow what the pop-up draws: it
+  // is ended on the terminal alone (the mirror and the record never see the pop-up), and begun
+  // again after it.
+  std::string bytes = h.Books->Read([&h](const OutputState& record, const ScreenMirror& mirror) {
     std::string state = PopupStateBytes(record);
-    return close + state + PopupScreenBytes(h, record, mirror);
+    return state + PopupScreenBytes(h, record, mirror);
   });
   WriteHostTerminal(h, bytes);
 }

@@ -48,7 +48,7 @@ std::unique_ptr<Host, HostDeleter> MakePtyHost() {
 void CleanUp(Host& h) {
   ShowWrittenCells(h);
   h.Setup.Machine->ReleaseScreen();
-  RepaintIfCovered(h);
+  RepaintIfCovered(h, false);  // nothing of the shell follows
   DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
   if (h.Serving && h.Setup.Ending) h.Setup.Ending();
   StopServing(h);

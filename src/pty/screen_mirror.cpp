@@ -199,7 +199,40 @@ size_t CutPoint(std::string_view bytes) {
 
 }  // namespace
 
-void ScreenMirror::Write(std::string_view bytes) const {
+namespace {
+
+// The bytes at the end that begin a UTF-8 character and do not complete it (at most three).
+size_t IncompleteUtf8(std::string_view bytes) {
+  size_t n = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto ch = static_cast<unsigned char>(bytes[n - back]);
+    if ((ch & 0xC0) == 0x80) continue;
+    size_t length = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// libvterm drops a UTF-8 character that one write begins and the next completes: the bytes of
+// one left incomplete at the end go on with the next write.
+void ScreenMirror::Write(std::string_view output) const {
+  std::string joined;
+  if (!heldUtf8_.empty()) {
+    joined = heldUtf8_ + std::string(output);
+    heldUtf8_.clear();
+    output = joined;
+  }
+  size_t incomplete = IncompleteUtf8(output);
+  if (incomplete > 0) {
+    heldUtf8_.assign(output.substr(output.size() - incomplete));
+    output.remove_suffix(incomplete);
+  }
+  WriteWhole(output);
+}
+
+void ScreenMirror::WriteWhole(std::string_view bytes) const {
   fed_ += bytes.size();
   while (bytes.size() > WriteBound) {
     size_t cut = CutPoint(bytes);

@@ -66,6 +66,8 @@ class ScreenMirror {
   // Feeds libvterm what the condenser holds back.
   void Settle() const;
   void Write(std::string_view bytes) const;
+  void WriteWhole(std::string_view bytes) const;
+  mutable std::string heldUtf8_;  // a UTF-8 character's first bytes, for the next write
   mutable OutputCondenser condenser_;
   MirrorGuard guard_;
   std::string guarded_;
