@@ -109,8 +109,11 @@ struct StateCase {
   const char* Name;
   std::string Before;
   std::string After;
-  bool EndsString = false;  // Before leaves a string open, which the pop-up ends
   int Columns = 80, Rows = 25;
+  // After completes a title Before began: the pane's title is the one without a pop-up. (One
+  // left open is set by tmux as the pop-up ends it, which any end of a string does in tmux; one
+  // longer than the bound keeps what came before the pop-up.)
+  bool TitleCompleted = false;
 };
 
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.Name; }
@@ -124,8 +127,15 @@ const StateCase StateCases[] = {
     {"OriginModeAndScrollRegion", "\x1b[6;12r\x1b[?6h\x1b[2;4Hin the region",
      "\x1b[1;1Htop\x1b[7;1H\n\n\nscrolled"},
     {"ScrollRegionAtTheBottom", "\x1b[20;25r\x1b[25;1Hbottom", "\r\nwithin"},
-    {"UnterminatedDcs", "text \x1bPq#0;2;0;0;0", "after", true},
-    {"UnterminatedOsc", "text \x1b]0;a title", "after", true},
+    {"UnterminatedDcs", "text \x1bPq#0;2;0;0;0", "after"},
+    {"UnterminatedOsc", "text \x1b]0;a title", "after"},
+    {"ControlSequenceCutShort", "x\x1b[3", "1mRED"},
+    {"LoneEsc", "x\x1b", "[1mbold"},
+    {"Utf8CharacterCutShort", "x\xe2\x82", "\xac euro \xe4\xb8\xad"},
+    {"WideCharacterCutShort", "x\xe4", "\xb8\xad wide"},
+    {"TitleCutShort", "x\x1b]0;AB", "CD\x07 text", 80, 25, true},
+    {"LongTitleCutShort", "x\x1b]0;" + std::string(300, 'T'), std::string(200, 'U') + "\x07 text"},
+    {"LongDcsCutShort", "x\x1bPq" + std::string(300, 'T'), std::string(200, 'U') + "\x1b\\ text"},
     {"Dim", "\x1b[2mdim text", " more dim"},
     {"Concealed", "shown \x1b[8mhidden", " still hidden\x1b[28m shown"},
     {"Overline", "\x1b[53mover", " lined\x1b[55m plain"},
@@ -136,7 +146,7 @@ const StateCase StateCases[] = {
     {"HiddenCursor", "\x1b[?25lhidden cursor", " x"},
     {"MouseReports", "\x1b[?1002h\x1b[?1006hmouse", "\x1b[?1002l done"},
     {"AlternateScreen", "\x1b[?1049h\x1b[2;2Hfull screen\x1b(0qq", "\x1b(Bxx\x1b[?1049l back"},
-    {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", false, 100, 30},
+    {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},
 };
 
 class PopupOverState : public testing::TestWithParam<StateCase> {
@@ -152,7 +162,7 @@ TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   ASSERT_TRUE(popped.Install(c.Columns, c.Rows));
   ASSERT_TRUE(plain.Install(c.Columns, c.Rows));
   ASSERT_TRUE(popped.RunStates(c.Before, c.After));
-  ASSERT_TRUE(plain.RunStates(c.Before, (c.EndsString ? "\x1b\\" : "") + c.After));
+  ASSERT_TRUE(plain.RunStates(c.Before, c.After));
   std::string before = popped.Cells();
   std::string state = popped.Tmux.PaneFormat(PaneState);
   ASSERT_EQ(before, plain.Cells());
@@ -168,6 +178,10 @@ TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   ASSERT_TRUE(plain.WaitForFileAndStillPane("after.done"));
   EXPECT_EQ(popped.Cells(), plain.Cells());
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), plain.Tmux.PaneFormat(PaneState));
+  if (c.TitleCompleted) {
+    EXPECT_EQ(popped.Tmux.PaneFormat("#{pane_title}"), plain.Tmux.PaneFormat("#{pane_title}"));
+    EXPECT_EQ(popped.Tmux.PaneFormat("#{pane_title}"), "ABCD");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PopupOverState, testing::ValuesIn(StateCases),
@@ -368,6 +382,22 @@ TEST_F(PopupOutput, ACrashUnderThePopupLeavesItsAlternateScreen) {
 }  // namespace
 
 namespace {
+
+// tmux holds a DCS open over later escape sequences, until ST, where the record has it ended at
+// the next Esc: the pop-up ends any string before it draws, so that it shows, and the shell's
+// output goes on after it.
+TEST_F(PopupOutput, APopupShowsOverADcsTheTerminalHoldsOpenAtABashPrompt) {
+  Pane pane("dcs");
+  ASSERT_TRUE(pane.Install());
+  // The colour sequence after it, as a prompt may have, ends the DCS for the record alone.
+  pane.Tmux.SendText("printf '\\033P1;2|abc'; printf '\\033[32m'; : > dcs.done\n");
+  for (int i = 0; i < 250 && !fs::exists(pane.File("dcs.done")); ++i) Pause(20);
+  ASSERT_TRUE(fs::exists(pane.File("dcs.done")));
+  ASSERT_TRUE(pane.PopUpAndBack()) << pane.Tmux.Capture();
+  // The DCS is the shell's to end, as without a pop-up (its typed echo went into it).
+  pane.Tmux.SendText("printf '\\033\\\\'; echo after-$((6*7))\n");
+  EXPECT_TRUE(pane.Tmux.WaitForText("after-42")) << pane.Tmux.Capture();
+}
 
 // Pasted text is data: the hot key's bytes inside a bracketed paste reach the program with the
 // rest of the paste, in order, and open nothing.
