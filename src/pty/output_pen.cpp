@@ -64,6 +64,7 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
   SgrTokens tokens = Split(params);
   // A terminal takes so many parameters only in part: what it did with the font is not known.
   int touched = tokens.size() > SgrParamsKept ? SgrFont : 0;
+  if (params.find(':') != std::string_view::npos) touched |= SgrMisread;
   for (size_t i = 0; i < tokens.size(); ++i) {
     std::string_view token = tokens[i];
     int n = TokenNumber(token);
@@ -96,8 +97,14 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
       case 49: pen.Background.clear(); break;
       case 53: pen.Overline = true; break;
       case 55: pen.Overline = false; break;
-      case 58: pen.UnderlineColour = TakeColour(tokens, i); break;
-      case 59: pen.UnderlineColour.clear(); break;
+      case 58:
+        pen.UnderlineColour = TakeColour(tokens, i);
+        touched |= SgrMisread;
+        break;
+      case 59:
+        pen.UnderlineColour.clear();
+        touched |= SgrMisread;
+        break;
       default:
         if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground = std::string(token);
         if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background = std::string(token);
@@ -105,6 +112,54 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
     }
   }
   return touched;
+}
+
+namespace {
+
+// A colour of the pen ("31", "38;5;208", "38:2::9:8:7", "38:2:0:9:8:7") in libvterm's forms:
+// parameters split by ';', an RGB colour without a colour space.
+void AppendMirrorColour(std::string& sgr, std::string_view colour) {
+  if (colour.find(':') == std::string_view::npos) {
+    sgr += ';';
+    sgr += colour;
+    return;
+  }
+  std::string_view parts[8];
+  size_t count = 0;
+  for (size_t start = 0; count < std::size(parts);) {
+    size_t end = colour.find(':', start);
+    parts[count++] = colour.substr(start, end == std::string_view::npos ? end : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  int kind = count > 1 ? TokenNumber(parts[1]) : 0;
+  if (kind == 5 && count >= 3) {
+    sgr += ';' + std::string(parts[0]) + ";5;" + std::string(parts[2]);
+  } else if (kind == 2 && count >= 5) {
+    size_t r = count >= 6 ? 3 : 2;  // with a colour space (empty or not) before the three
+    sgr += ';' + std::string(parts[0]) + ";2";
+    for (size_t k = r; k < r + 3; ++k) sgr += ';' + std::to_string(TokenNumber(parts[k]));
+  }
+}
+
+}  // namespace
+
+std::string MirrorPenSgr(const OutputPen& pen) {
+  std::string sgr = "\x1b[0";
+  if (pen.Bold) sgr += ";1";
+  if (pen.Italic) sgr += ";3";
+  if (!pen.Underline.empty()) {
+    if (pen.Underline == "21" || pen.Underline == "4:2") sgr += ";21";
+    else if (pen.Underline == "4:3") sgr += ";4:3";
+    else sgr += ";4";
+  }
+  if (pen.Blink || pen.RapidBlink) sgr += ";5";
+  if (pen.Reverse) sgr += ";7";
+  if (pen.Strike) sgr += ";9";
+  sgr += ";1" + std::to_string(MirrorFont(pen));
+  if (!pen.Foreground.empty()) AppendMirrorColour(sgr, pen.Foreground);
+  if (!pen.Background.empty()) AppendMirrorColour(sgr, pen.Background);
+  return sgr + "m";
 }
 
 int MirrorFont(const OutputPen& pen) {

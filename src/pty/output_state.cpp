@@ -162,7 +162,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
     int before = MirrorFont(s.Pen);
     int touched = ApplySgr(s.Pen, params);
     int after = MirrorFont(s.Pen);
-    s.P.FontDue = after != before || (touched & SgrFont) || ((touched & SgrReset) && after != 0);
+    s.P.PenDue = (touched & SgrMisread) != 0;
+    s.P.FontDue = s.P.PenDue || after != before || (touched & SgrFont) ||
+                  ((touched & SgrReset) && after != 0);
     return;
   }
   CsiNumbers n = Numbers(params);
@@ -414,7 +416,7 @@ void KeepUnfinished(OutputState& s, std::string_view bytes) {
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
-  state.P.FontDue = false;
+  state.P.FontDue = state.P.PenDue = false;
   KeepUnfinished(state, bytes);
 }
 
@@ -428,6 +430,11 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
     state.P.FontDue = false;
     mirror.append(bytes.substr(copied, at - copied));
     copied = at;
+    if (state.P.PenDue) {
+      state.P.PenDue = false;
+      mirror += MirrorPenSgr(state.Pen);  // over what libvterm made of the SGR
+      continue;
+    }
     const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + MirrorFont(state.Pen)), 'm'};
     mirror.append(font, sizeof font);
   }

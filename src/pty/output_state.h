@@ -102,6 +102,8 @@ struct OutputState {
     bool TabsChanged = false;   // tab stops other than every eight columns
     bool FontDue = false;       // an SGR has just ended that may leave the mirror's font
                                 // other than the pen's looks
+    bool PenDue = false;        // and one libvterm misreads: the mirror is given the whole pen
+                                // (FontDue is set with it)
     bool operator==(const Parser&) const = default;
   } P;
   bool operator==(const OutputState&) const = default;
@@ -135,12 +137,17 @@ void ResizeOutput(OutputState& state, int rows, int columns);
 
 // Applies the parameters of an SGR sequence (what lies between CSI and "m") to the pen, and
 // says what else a terminal did with them: reset its pen (a parameter 0 or none), or may have
-// chosen a font (a parameter 10-19, or more parameters than a terminal keeps).
-enum SgrTouched { SgrReset = 1, SgrFont = 2 };
+// chosen a font (a parameter 10-19, or more parameters than a terminal keeps); and whether
+// libvterm 0.1.4 misreads them (sub-parameters, the underline's colour), taking the numbers of a
+// colour for looks ("58;5;196" as blink) or a colour for another.
+enum SgrTouched { SgrReset = 1, SgrFont = 2, SgrMisread = 4 };
 constexpr size_t SgrParamsKept = 16;
 int ApplySgr(OutputPen& pen, std::string_view params);
 // The SGR sequence that sets exactly this pen from any other ("\x1b[0;...m").
 std::string OutputPenSgr(const OutputPen& pen);
+// The same in the forms libvterm 0.1.4 reads, as much of the pen as it keeps per cell, the
+// looks it does not keep given as the font (MirrorFont).
+std::string MirrorPenSgr(const OutputPen& pen);
 
 // The screen's columns a character takes (0 for combining marks, 2 for wide ones).
 int CharacterWidth(uint32_t codePoint);

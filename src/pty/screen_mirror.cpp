@@ -107,6 +107,7 @@ std::string PenSgr(const Pen& pen) {
   if (pen.Dim) sgr += ";2";
   if (pen.Italic) sgr += ";3";
   if (pen.Underline == VTERM_UNDERLINE_DOUBLE) sgr += ";21";
+  else if (pen.Underline == VTERM_UNDERLINE_CURLY) sgr += ";4:3";
   else if (pen.Underline) sgr += ";4";
   if (pen.Blink) sgr += ";5";
   if (pen.Reverse) sgr += ";7";

@@ -1,0 +1,61 @@
+// The looks of the shell's cells through the record and the mirror: each form of SGR a program
+// writes comes back in the repaint as the look it set, and with no look it did not set (libvterm
+// alone reads the numbers of an underline's colour as looks, and colon forms as other colours).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty/output_state.h"
+#include "pty/screen_mirror.h"
+
+namespace {
+
+// The pen the repaint gives a cell written after the SGR, as the books feed the mirror.
+std::string RepaintedPen(const std::string& sgr) {
+  platform::OutputState record;
+  platform::ScreenMirror mirror(5, 20);
+  std::string marked;
+  std::string output = "\x1b[" + sgr + "mX";
+  platform::TrackOutput(record, output, marked);
+  mirror.Feed(marked.empty() ? output : marked);
+  std::string repaint = mirror.RepaintCellBytes();
+  size_t row = repaint.find("\x1b[1;1H");
+  size_t cell = repaint.find('X', row);
+  if (row == std::string::npos || cell == std::string::npos) return "missing";
+  return repaint.substr(row + 6, cell - row - 6);
+}
+
+TEST(MirrorLooks, EachFormOfSgrComesBackAsTheLookItSet) {
+  struct Case {
+    const char* Sgr;
+    const char* Pen;  // as the repaint writes it; empty: the plain pen
+  } cases[] = {
+      {"4", "\x1b[0;4m"},
+      {"4:1", "\x1b[0;4m"},
+      {"4:3", "\x1b[0;4:3m"},
+      {"4;4:0", ""},
+      {"21", "\x1b[0;21m"},
+      {"4:2", "\x1b[0;21m"},
+      {"58;5;196", ""},
+      {"58;2;1;2;3", ""},
+      {"58:2::1:2:3", ""},
+      {"58:5:196", ""},
+      {"4;58;5;196", "\x1b[0;4m"},
+      {"58;5;196;59", ""},
+      {"2;58;5;1", "\x1b[0;2m"},
+      {"38:2::250:10:10", "\x1b[0;38;2;250;10;10m"},
+      {"38:2:0:250:10:10", "\x1b[0;38;2;250;10;10m"},
+      {"38:2:250:10:10", "\x1b[0;38;2;250;10;10m"},
+      {"48:2::9:8:7", "\x1b[0;48;2;9;8;7m"},
+      {"38:5:208", "\x1b[0;38;5;208m"},
+      {"1;4:3;38:2::1:2:3;48;5;17", "\x1b[0;1;4:3;38;2;1;2;3;48;5;17m"},
+      {"38;2;1;2;3", "\x1b[0;38;2;1;2;3m"},
+      {"1;3;7;9;53", "\x1b[0;1;3;7;9;53m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Sgr);
+    EXPECT_EQ(RepaintedPen(c.Sgr), c.Pen);
+  }
+}
+
+}  // namespace
