@@ -110,6 +110,10 @@ void Control(OutputState& s, unsigned char ch) {
 
 void PrivateMode(OutputState& s, int mode, bool set) {
   switch (mode) {
+    case 3:  // DECCOLM: the width stays the terminal's, the screen is cleared, the cursor homed
+      SetColumn(s, 0);
+      s.P.ClearDue = s.P.FontDue = true;
+      return;
     case 5: s.ReverseScreen = set; return;
     case 6:
       s.Origin = set;
@@ -416,7 +420,7 @@ void KeepUnfinished(OutputState& s, std::string_view bytes) {
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
-  state.P.FontDue = state.P.PenDue = false;
+  state.P.FontDue = state.P.PenDue = state.P.ClearDue = false;
   KeepUnfinished(state, bytes);
 }
 
@@ -430,6 +434,11 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
     state.P.FontDue = false;
     mirror.append(bytes.substr(copied, at - copied));
     copied = at;
+    if (state.P.ClearDue) {
+      state.P.ClearDue = false;
+      mirror += "\x1b[H\x1b[2J";
+      continue;
+    }
     if (state.P.PenDue) {
       state.P.PenDue = false;
       mirror += MirrorPenSgr(state.Pen);  // over what libvterm made of the SGR

@@ -104,6 +104,8 @@ struct OutputState {
                                 // other than the pen's looks
     bool PenDue = false;        // and one libvterm misreads: the mirror is given the whole pen
                                 // (FontDue is set with it)
+    bool ClearDue = false;      // DECCOLM (?3), which libvterm ignores, has cleared the screen
+                                // and homed the cursor (FontDue is set with it)
     bool operator==(const Parser&) const = default;
   } P;
   bool operator==(const OutputState&) const = default;

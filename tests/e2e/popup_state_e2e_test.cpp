@@ -146,6 +146,8 @@ const StateCase StateCases[] = {
     {"HiddenCursor", "\x1b[?25lhidden cursor", " x"},
     {"MouseReports", "\x1b[?1002h\x1b[?1006hmouse", "\x1b[?1002l done"},
     {"AlternateScreen", "\x1b[?1049h\x1b[2;2Hfull screen\x1b(0qq", "\x1b(Bxx\x1b[?1049l back"},
+    {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
+    {"ColumnModeOffClears", "\x1b[5;5Hold text\x1b[?3lnew", " more"},
     {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},
 };
 

@@ -59,3 +59,29 @@ TEST(MirrorLooks, EachFormOfSgrComesBackAsTheLookItSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// DECCOLM (?3h, ?3l), which libvterm ignores, clears the screen and homes the cursor as VT100
+// terminals and tmux do: so does the mirror, through the record.
+TEST(MirrorLooks, ColumnModeClearsTheScreenAndHomesTheCursor) {
+  for (const char* mode : {"\x1b[?3h", "\x1b[?3l"}) {
+    SCOPED_TRACE(testing::PrintToString(mode));
+    platform::OutputState record;
+    platform::ScreenMirror mirror(5, 20);
+    std::string marked;
+    std::string output = std::string("old\r\n\x1b[3;5Hmore") + mode + "new";
+    platform::TrackOutput(record, output, marked);
+    mirror.Feed(marked.empty() ? output : marked);
+    EXPECT_EQ(mirror.RowText(0), "new" + std::string(17, ' '));
+    for (int row = 1; row < 5; ++row) EXPECT_EQ(mirror.RowText(row), std::string(20, ' '));
+    int r, c;
+    bool visible;
+    mirror.Cursor(r, c, visible);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(record.Column, 3);
+  }
+}
+
+}  // namespace
