@@ -144,7 +144,7 @@ void AppendMirrorColour(std::string& sgr, std::string_view colour) {
 
 }  // namespace
 
-std::string MirrorPenSgr(const OutputPen& pen) {
+std::string MirrorPenSgr(const OutputPen& pen, int font) {
   std::string sgr = "\x1b[0";
   if (pen.Bold) sgr += ";1";
   if (pen.Italic) sgr += ";3";
@@ -156,15 +156,39 @@ std::string MirrorPenSgr(const OutputPen& pen) {
   if (pen.Blink || pen.RapidBlink) sgr += ";5";
   if (pen.Reverse) sgr += ";7";
   if (pen.Strike) sgr += ";9";
-  sgr += ";1" + std::to_string(MirrorFont(pen));
+  sgr += ";1" + std::to_string(font);
   if (!pen.Foreground.empty()) AppendMirrorColour(sgr, pen.Foreground);
   if (!pen.Background.empty()) AppendMirrorColour(sgr, pen.Background);
   return sgr + "m";
 }
 
-int MirrorFont(const OutputPen& pen) {
-  return (pen.Dim ? MirrorFontDim : 0) | (pen.Conceal ? MirrorFontConceal : 0) |
-         (pen.Overline ? MirrorFontOverline : 0);
+namespace {
+
+// An underline style libvterm does not keep: dotted, dashed.
+bool UnderlineBeyondMirror(const std::string& underline) { return underline == "4:4" || underline == "4:5"; }
+
+}  // namespace
+
+int MirrorFont(MirrorFonts& fonts, const OutputPen& pen) {
+  bool beyond = UnderlineBeyondMirror(pen.Underline);
+  if (!pen.Dim && !pen.Conceal && !pen.Overline && !beyond && pen.UnderlineColour.empty()) return 0;
+  MirrorLooks looks;
+  looks.Dim = pen.Dim;
+  looks.Conceal = pen.Conceal;
+  looks.Overline = pen.Overline;
+  if (beyond) looks.Underline = pen.Underline;
+  looks.UnderlineColour = pen.UnderlineColour;
+  size_t font = 1;
+  for (size_t n = 1; n < fonts.Looks.size(); ++n) {
+    if (fonts.Used[n] != 0 && fonts.Looks[n] == looks) {
+      font = n;
+      break;
+    }
+    if (fonts.Used[n] < fonts.Used[font]) font = n;  // the free or oldest so far
+  }
+  fonts.Looks[font] = looks;
+  fonts.Used[font] = ++fonts.Clock;
+  return static_cast<int>(font);
 }
 
 std::string OutputPenSgr(const OutputPen& pen) {

@@ -55,6 +55,7 @@ void SaveCursor(OutputState& s, SavedCursorState& slot) {
   slot.Designations = s.Designations;
   slot.Shift = s.Shift;
   slot.Origin = s.Origin;
+  slot.Font = s.P.Font;
 }
 
 void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
@@ -63,6 +64,7 @@ void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
   s.Designations = slot.Designations;
   s.Shift = slot.Shift;
   s.Origin = slot.Origin;
+  s.P.Font = slot.Font;
   Moved(s);
 }
 
@@ -75,6 +77,7 @@ void SoftReset(OutputState& s) {
   s.Designations = OutputState{}.Designations;
   s.Shift = 0;
   s.Saved[0] = s.Saved[1] = SavedCursorState{};
+  s.P.Font = 0;
   Moved(s);
 }
 
@@ -163,9 +166,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
     params.remove_prefix(1);
   }
   if (final == 'm' && marker == 0 && inter.empty()) {
-    int before = MirrorFont(s.Pen);
+    int before = s.P.Font;
     int touched = ApplySgr(s.Pen, params);
-    int after = MirrorFont(s.Pen);
+    int after = s.P.Font = MirrorFont(s.Fonts, s.Pen);
     s.P.PenDue = (touched & SgrMisread) != 0;
     s.P.FontDue = s.P.PenDue || after != before || (touched & SgrFont) ||
                   ((touched & SgrReset) && after != 0);
@@ -441,10 +444,10 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
     }
     if (state.P.PenDue) {
       state.P.PenDue = false;
-      mirror += MirrorPenSgr(state.Pen);  // over what libvterm made of the SGR
+      mirror += MirrorPenSgr(state.Pen, state.P.Font);  // over what libvterm made of the SGR
       continue;
     }
-    const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + MirrorFont(state.Pen)), 'm'};
+    const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + state.P.Font), 'm'};
     mirror.append(font, sizeof font);
   }
   if (copied > 0) mirror.append(bytes.substr(copied));

@@ -27,6 +27,27 @@ struct OutputPen {
   bool operator==(const OutputPen&) const = default;
 };
 
+// libvterm keeps no dim, concealed or overline look per cell, no dotted or dashed underline and
+// no underline colour, but it keeps a font (SGR 10-19) that no program here uses: the screen
+// mirror is given those looks as a font, set after each SGR of the output that changes them,
+// resets the pen while one of them holds, or names a font. Font n is entry n of the record's
+// table, taken as a pen needs it (0: none of these looks); when all nine are taken, the one used
+// longest ago goes to the new looks (cells that still show the old ones then show the new).
+struct MirrorLooks {
+  bool Dim = false, Conceal = false, Overline = false;
+  std::string Underline;        // a style libvterm does not keep ("4:4", "4:5"); else empty
+  std::string UnderlineColour;  // as the pen keeps it ("58;5;196", "58:2::1:2:3")
+  bool operator==(const MirrorLooks&) const = default;
+};
+struct MirrorFonts {
+  std::array<MirrorLooks, 10> Looks;
+  std::array<uint32_t, 10> Used{};
+  uint32_t Clock = 0;
+  bool operator==(const MirrorFonts&) const = default;
+};
+// The font of the pen's looks, its entry taken or refreshed.
+int MirrorFont(MirrorFonts& fonts, const OutputPen& pen);
+
 // A string sequence still open at the end of the output so far.
 enum class OpenString : uint8_t { None, Dcs, Osc, Apc, Pm, Sos };
 
@@ -48,6 +69,7 @@ struct SavedCursorState {
   std::array<std::string, 4> Designations{"(B", ")B", "*B", "+B"};
   int Shift = 0;
   bool Origin = false;
+  int Font = 0;  // the mirror's font for the pen
   bool operator==(const SavedCursorState&) const = default;
 };
 
@@ -90,6 +112,8 @@ struct OutputState {
 
   SavedCursorState Saved[2];  // the normal and the alternate screen's
 
+  MirrorFonts Fonts;  // the looks the mirror's fonts stand for
+
   // The parser between two pieces of output.
   struct Parser {
     OutputTokenizer Tokens;
@@ -99,6 +123,7 @@ struct OutputState {
     uint32_t CodePoint = 0;     // a UTF-8 character in progress
     int Continuation = 0;       // its bytes still to come
     int LastWidth = 1;          // of the last character written (for REP)
+    int Font = 0;               // the mirror's font for the pen
     bool TabsChanged = false;   // tab stops other than every eight columns
     bool FontDue = false;       // an SGR has just ended that may leave the mirror's font
                                 // other than the pen's looks
@@ -114,12 +139,6 @@ struct OutputState {
 // Feeds the record with bytes the shell wrote, in order.
 void TrackOutput(OutputState& state, std::string_view bytes);
 
-// libvterm keeps no dim, concealed or overline look per cell, but it keeps a font (SGR 10-19)
-// that no program here uses: the screen mirror is given those three looks as a font, one bit
-// each, set after each SGR of the output that changes them, resets the pen while one of them
-// holds, or names a font. After any other SGR the mirror's font is still the pen's looks.
-enum MirrorFontBit { MirrorFontDim = 1, MirrorFontConceal = 2, MirrorFontOverline = 4 };
-int MirrorFont(const OutputPen& pen);
 // The same, giving the bytes for the screen mirror: the output with an SGR of the font after
 // each SGR that needs one; empty when none does (the mirror takes the output itself).
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror);
@@ -149,7 +168,7 @@ int ApplySgr(OutputPen& pen, std::string_view params);
 std::string OutputPenSgr(const OutputPen& pen);
 // The same in the forms libvterm 0.1.4 reads, as much of the pen as it keeps per cell, the
 // looks it does not keep given as the font (MirrorFont).
-std::string MirrorPenSgr(const OutputPen& pen);
+std::string MirrorPenSgr(const OutputPen& pen, int font);
 
 // The screen's columns a character takes (0 for combining marks, 2 for wide ones).
 int CharacterWidth(uint32_t codePoint);

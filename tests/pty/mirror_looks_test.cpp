@@ -1,6 +1,7 @@
 // The looks of the shell's cells through the record and the mirror: each form of SGR a program
 // writes comes back in the repaint as the look it set, and with no look it did not set (libvterm
-// alone reads the numbers of an underline's colour as looks, and colon forms as other colours).
+// alone reads the numbers of an underline's colour as looks, and colon forms as other colours);
+// the looks libvterm keeps no cell of stay apart, cell by cell, however many there are.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 std::string RepaintedPen(const std::string& sgr) {
   platform::OutputState record;
   platform::ScreenMirror mirror(5, 20);
+  mirror.UseFonts(record.Fonts);
   std::string marked;
   std::string output = "\x1b[" + sgr + "mX";
   platform::TrackOutput(record, output, marked);
@@ -31,18 +33,22 @@ TEST(MirrorLooks, EachFormOfSgrComesBackAsTheLookItSet) {
     const char* Pen;  // as the repaint writes it; empty: the plain pen
   } cases[] = {
       {"4", "\x1b[0;4m"},
+      {"4:4", "\x1b[0;4:4m"},
+      {"4:5", "\x1b[0;4:5m"},
+      {"4:5;4:1", "\x1b[0;4m"},
       {"4:1", "\x1b[0;4m"},
       {"4:3", "\x1b[0;4:3m"},
       {"4;4:0", ""},
       {"21", "\x1b[0;21m"},
       {"4:2", "\x1b[0;21m"},
-      {"58;5;196", ""},
-      {"58;2;1;2;3", ""},
-      {"58:2::1:2:3", ""},
-      {"58:5:196", ""},
-      {"4;58;5;196", "\x1b[0;4m"},
+      {"58;5;196", "\x1b[0;58;5;196m"},
+      {"58;2;1;2;3", "\x1b[0;58;2;1;2;3m"},
+      {"58:2::1:2:3", "\x1b[0;58:2::1:2:3m"},
+      {"58:5:196", "\x1b[0;58:5:196m"},
+      {"4:3;58;5;196", "\x1b[0;4:3;58;5;196m"},
+      {"4:4;58;2;9;9;9", "\x1b[0;4:4;58;2;9;9;9m"},
       {"58;5;196;59", ""},
-      {"2;58;5;1", "\x1b[0;2m"},
+      {"2;58;5;1", "\x1b[0;2;58;5;1m"},
       {"38:2::250:10:10", "\x1b[0;38;2;250;10;10m"},
       {"38:2:0:250:10:10", "\x1b[0;38;2;250;10;10m"},
       {"38:2:250:10:10", "\x1b[0;38;2;250;10;10m"},
@@ -82,6 +88,30 @@ TEST(MirrorLooks, ColumnModeClearsTheScreenAndHomesTheCursor) {
     EXPECT_EQ(c, 3);
     EXPECT_EQ(record.Column, 3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// More looks beside the mirror than it has fonts: the cells written with the nine used last keep
+// theirs.
+TEST(MirrorLooks, CellsKeepTheirLooksBesideTheMirror) {
+  platform::OutputState record;
+  platform::ScreenMirror mirror(5, 40);
+  mirror.UseFonts(record.Fonts);
+  std::string output, marked;
+  for (int colour = 1; colour <= 12; ++colour)
+    output += "\x1b[4:4;58;5;" + std::to_string(colour) + "m" + static_cast<char>('a' + colour);
+  output += "\x1b[0mplain\x1b[2mdim\x1b[0m";
+  platform::TrackOutput(record, output, marked);
+  mirror.Feed(marked);
+  std::string repaint = mirror.RepaintCellBytes();
+  for (int colour = 5; colour <= 12; ++colour) {  // eight, and the dim cells: nine fonts
+    std::string cell = "\x1b[0;4:4;58;5;" + std::to_string(colour) + "m" + static_cast<char>('a' + colour);
+    EXPECT_NE(repaint.find(cell), std::string::npos) << testing::PrintToString(cell);
+  }
+  EXPECT_NE(repaint.find("\x1b[0mplain\x1b[0;2mdim"), std::string::npos) << testing::PrintToString(repaint);
 }
 
 }  // namespace

@@ -271,8 +271,9 @@ TEST(OutputState, TheMirrorKeepsDimConcealedAndOverlineCellsAsAFont) {
   EXPECT_EQ(marked, "\x1b[11m\x1b[10m");
   mirror.Feed(marked);
   platform::TrackOutput(s, "a\x1b[2mb\x1b[8;53mc\x1b[0md", marked);
-  EXPECT_EQ(marked, "a\x1b[2m\x1b[11mb\x1b[8;53m\x1b[17mc\x1b[0m\x1b[10md");
+  EXPECT_EQ(marked, "a\x1b[2m\x1b[11mb\x1b[8;53m\x1b[12mc\x1b[0m\x1b[10md");
   mirror.Feed(marked);
+  mirror.UseFonts(s.Fonts);
   std::string repaint = mirror.RepaintCellBytes();
   EXPECT_NE(repaint.find("a\x1b[0;2mb\x1b[0;2;8;53mc\x1b[0md"), std::string::npos)
       << testing::PrintToString(repaint);
@@ -298,13 +299,15 @@ TEST(OutputState, TheMirrorsFontIsSetOnlyWhereItMayDiffer) {
   for (int round = 0; round < 200; ++round) {
     OutputState lazy, every;
     platform::ScreenMirror lazyMirror(25, 80), everyMirror(25, 80);
+    lazyMirror.UseFonts(lazy.Fonts);
+    everyMirror.UseFonts(every.Fonts);
     for (int i = 0; i < 60; ++i) {
       std::string piece = pieces[random() % std::size(pieces)];
       platform::TrackOutput(lazy, piece, marked);
       lazyMirror.Feed(marked.empty() ? piece : marked);
       platform::TrackOutput(every, piece);
       if (piece.back() == 'm')
-        piece += "\x1b[1" + std::to_string(platform::MirrorFont(every.Pen)) + "m";
+        piece += "\x1b[1" + std::to_string(every.P.Font) + "m";
       everyMirror.Feed(piece);
     }
     ASSERT_EQ(lazyMirror.RepaintCellBytes(), everyMirror.RepaintCellBytes()) << "round " << round;
