@@ -36,6 +36,7 @@ std::string PopupStateBytes(const OutputState& state) {
   if (state.ReverseScreen) AppendMode(out, 5, false);
   AppendInputModes(out, state.InputModes, false);
   if (state.ModifyOtherKeys != 0) out += "\x1b[>4m";
+  if (!state.Link.empty()) out += "\x1b]8;;\x1b\\";  // the pop-up's cells link nowhere
   return out;
 }
 
@@ -76,6 +77,7 @@ std::string ShellStateBytes(const OutputState& state, const ShellCursor& cursor)
   // A shape the shell never set stays the terminal's own: none is sent.
   if (state.CursorShapeSet) out += "\x1b[" + std::to_string(state.CursorShape) + " q";
   AppendMode(out, 25, state.CursorVisible);
+  if (!state.Link.empty()) out += "\x1b]" + state.Link + "\x1b\\";
   return out;
 }
 

@@ -292,8 +292,36 @@ void Utf8Byte(OutputState& s, unsigned char ch) {
   if (p.Continuation == 0) Print(s, 1);  // a stray byte shows as a replacement character
 }
 
+// OSC 8 opens a hyperlink (a URI) or ends it (none): the record keeps the one open, from the
+// pieces of the string as they came.
+void FollowLink(OutputState& s, const OutputToken& t) {
+  OutputState::Parser& p = s.P;
+  if (t.Begins) {
+    p.LinkBytes.clear();
+    p.LinkCollecting = true;
+  }
+  if (!p.LinkCollecting) return;
+  constexpr std::string_view Opening = "\x1b]8;";
+  p.LinkBytes += t.Bytes;
+  std::string_view bytes = p.LinkBytes;
+  bool fits = bytes.size() <= LinkBound + Opening.size() + 2;
+  if (!fits || (bytes.size() >= Opening.size() && !bytes.starts_with(Opening)) ||
+      t.End != SequenceEnd::Open) {
+    p.LinkCollecting = false;
+    if (fits && t.End == SequenceEnd::Dispatched && bytes.starts_with(Opening)) {
+      bytes.remove_prefix(2);
+      bytes.remove_suffix(t.Final == 0x07 ? 1 : 2);
+      size_t uri = bytes.find(';', 2);
+      bool open = uri != std::string_view::npos && uri + 1 < bytes.size();
+      s.Link = open ? std::string(bytes) : std::string();
+    }
+    std::string().swap(p.LinkBytes);
+  }
+}
+
 void TakeSequence(OutputState& s, const OutputToken& t) {
   OutputState::Parser& p = s.P;
+  if (t.Sequence == SequenceKind::Osc) FollowLink(s, t);
   if (p.StringHeld) {  // an Esc ends the held string once its sequence ends
     p.StringHeld = false;
     p.StringEnding = true;

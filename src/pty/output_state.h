@@ -104,6 +104,10 @@ struct OutputState {
 
   OpenString String = OpenString::None;
 
+  // The hyperlink the output left open (OSC 8): its parameters and URI ("8;id=1;http://..."),
+  // empty when none is open.
+  std::string Link;
+
   // The piece the output broke off in (an escape, a control sequence, a string, a UTF-8
   // character), from its first byte and at most UnfinishedBound bytes of it; UnfinishedCut: it
   // is longer. Kept at the end of each TrackOutput, never in its loop.
@@ -124,6 +128,8 @@ struct OutputState {
     int Continuation = 0;       // its bytes still to come
     int LastWidth = 1;          // of the last character written (for REP)
     int Font = 0;               // the mirror's font for the pen
+    std::string LinkBytes;      // an OSC in progress that may set a hyperlink, as it came
+    bool LinkCollecting = false;
     bool TabsChanged = false;   // tab stops other than every eight columns
     bool FontDue = false;       // an SGR has just ended that may leave the mirror's font
                                 // other than the pen's looks
@@ -148,6 +154,8 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
 // output broke off in is sent again afterwards (UnfinishedBytes).
 std::string_view EndAnyStringBytes();
 inline constexpr size_t UnfinishedBound = 256;
+// A hyperlink longer than this is not followed.
+inline constexpr size_t LinkBound = 2048;
 // The bytes that put the terminal back inside the piece the output broke off in, so that the
 // rest of it completes as if nothing had come between: the piece itself, or, for a string longer
 // than UnfinishedBound, an opening of the same kind that no terminal acts on, which takes the

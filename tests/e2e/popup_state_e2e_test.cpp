@@ -392,6 +392,32 @@ TEST_F(PopupOutput, ACrashUnderThePopupLeavesItsAlternateScreen) {
 
 namespace {
 
+// A hyperlink the shell left open is ended before the pop-up draws (its cells link nowhere) and
+// opened again after it, before the shell's next output.
+TEST_F(PopupOutput, AnOpenHyperlinkIsEndedBeforeThePopupAndOpenedAgainAfter) {
+  Pane pane("link");
+  ASSERT_TRUE(pane.Install());
+  const std::string open = "\x1b]8;id=4;http://x.example/\x1b\\";
+  ASSERT_TRUE(pane.RunStates(open + "linked", " after-the-popup\x1b]8;;\x1b\\"));
+  pane.Tmux.RecordOutput(pane.File("written.bin"));
+  ASSERT_TRUE(pane.PopUpAndBack());
+  pane.Tmux.SendKeys({"Enter"});
+  std::string written;
+  for (int i = 0; i < 250 && written.find("after-the-popup") == std::string::npos; ++i) {
+    Pause(20);
+    written = ReadFile(pane.File("written.bin"));
+  }
+  size_t drawn = written.find("Glossary"), last = written.rfind("Glossary");
+  size_t ended = written.find("\x1b]8;;\x1b\\"), opened = written.rfind(open);
+  size_t after = written.find("after-the-popup");
+  ASSERT_NE(drawn, std::string::npos);
+  ASSERT_NE(after, std::string::npos);
+  EXPECT_LT(ended, drawn);
+  EXPECT_NE(opened, std::string::npos);
+  EXPECT_GT(opened, last);
+  EXPECT_LT(opened, after);
+}
+
 // tmux holds a DCS open over later escape sequences, until ST, where the record has it ended at
 // the next Esc: the pop-up ends any string before it draws, so that it shows, and the shell's
 // output goes on after it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pty/output_restore.h"
 #include "pty/output_state.h"
@@ -127,6 +128,40 @@ TEST(OutputRestore, InputReportsAreOffDuringThePopupAndBackAfter) {
     EXPECT_NE(on.find(mode), std::string::npos) << testing::PrintToString(mode);
   platform::OutputState plain;
   EXPECT_EQ(platform::PopupStateBytes(plain).find("\x1b[?1"), std::string::npos);
+}
+
+// A hyperlink the shell left open is ended before the pop-up draws and opened again after it;
+// one the shell ended, or never opened, is neither.
+TEST(OutputRestore, AnOpenHyperlinkIsEndedForThePopupAndOpenedAgain) {
+  const std::string end = "\x1b]8;;\x1b\\";
+  struct LinkCase {
+    const char* Name;
+    std::vector<std::string> Writes;
+    std::string Link;  // empty: none open
+  } cases[] = {
+      {"none", {"text"}, ""},
+      {"open", {"\x1b]8;id=7;http://x.example/a\x1b\\link"}, "8;id=7;http://x.example/a"},
+      {"open by BEL", {"\x1b]8;;file:///tmp/f\x07link"}, "8;;file:///tmp/f"},
+      {"open over writes", {"\x1b]", "8;;http://x.", "example/\x1b", "\\link"}, "8;;http://x.example/"},
+      {"ended", {"\x1b]8;;http://x.example/\x1b\\link\x1b]8;;\x1b\\"}, ""},
+      {"another OSC after it", {"\x1b]8;;http://x.example/\x07l\x1b]0;title\x07"}, "8;;http://x.example/"},
+      {"cancelled", {"\x1b]8;;http://x.example/\x18"}, ""},
+      {"too long", {"\x1b]8;;http://x.example/" + std::string(3000, 'a') + "\x07"}, ""},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OutputState state;
+    for (const std::string& write : c.Writes) platform::TrackOutput(state, write);
+    EXPECT_EQ(state.Link, c.Link);
+    std::string off = platform::PopupStateBytes(state);
+    std::string on = platform::ShellStateBytes(state, platform::ShellCursor{});
+    EXPECT_EQ(off.find(end) != std::string::npos, !c.Link.empty());
+    if (!c.Link.empty()) {
+      EXPECT_NE(on.find("\x1b]" + c.Link + "\x1b\\"), std::string::npos);
+    } else {
+      EXPECT_EQ(on.find("\x1b]8;"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
