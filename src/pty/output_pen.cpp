@@ -17,6 +17,7 @@ struct SgrTokens {
   uint32_t Start[65];
   uint32_t Length[65];
   size_t Count = 0;
+  bool Colon = false;  // sub-parameters among them
   size_t size() const { return Count; }
   std::string_view operator[](size_t i) const { return Params.substr(Start[i], Length[i]); }
 };
@@ -30,6 +31,8 @@ SgrTokens Split(std::string_view params) {
       tokens.Start[tokens.Count] = static_cast<uint32_t>(start);
       tokens.Length[tokens.Count++] = static_cast<uint32_t>(i - start);
       start = i + 1;
+    } else if (params[i] == ':') {
+      tokens.Colon = true;
     }
   }
   return tokens;
@@ -64,7 +67,7 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
   SgrTokens tokens = Split(params);
   // A terminal takes so many parameters only in part: what it did with the font is not known.
   int touched = tokens.size() > SgrParamsKept ? SgrFont : 0;
-  if (params.find(':') != std::string_view::npos) touched |= SgrMisread;
+  if (tokens.Colon) touched |= SgrMisread;
   for (size_t i = 0; i < tokens.size(); ++i) {
     std::string_view token = tokens[i];
     int n = TokenNumber(token);
@@ -164,14 +167,17 @@ std::string MirrorPenSgr(const OutputPen& pen, int font) {
 
 namespace {
 
-// An underline style libvterm does not keep: dotted, dashed.
-bool UnderlineBeyondMirror(const std::string& underline) { return underline == "4:4" || underline == "4:5"; }
+// An underline style libvterm does not keep: dotted, dashed ("4:4", "4:5"; the pen keeps no
+// other of three bytes).
+bool UnderlineBeyondMirror(const std::string& underline) {
+  return underline.size() == 3 && (underline[2] == '4' || underline[2] == '5');
+}
 
 }  // namespace
 
 int MirrorFont(MirrorFonts& fonts, const OutputPen& pen) {
   bool beyond = UnderlineBeyondMirror(pen.Underline);
-  if (!pen.Dim && !pen.Conceal && !pen.Overline && !beyond && pen.UnderlineColour.empty()) return 0;
+  if (!HasMirrorLooks(pen)) return 0;
   MirrorLooks looks;
   looks.Dim = pen.Dim;
   looks.Conceal = pen.Conceal;

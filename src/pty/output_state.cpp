@@ -169,7 +169,7 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
   if (final == 'm' && marker == 0 && inter.empty()) {
     int before = s.P.Font;
     int touched = ApplySgr(s.Pen, params);
-    int after = s.P.Font = MirrorFont(s.Fonts, s.Pen);
+    int after = s.P.Font = HasMirrorLooks(s.Pen) ? MirrorFont(s.Fonts, s.Pen) : 0;
     s.P.PenDue = (touched & SgrMisread) != 0;
     s.P.FontDue = s.P.PenDue || after != before || (touched & SgrFont) ||
                   ((touched & SgrReset) && after != 0);

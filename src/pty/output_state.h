@@ -47,6 +47,11 @@ struct MirrorFonts {
 };
 // The font of the pen's looks, its entry taken or refreshed.
 int MirrorFont(MirrorFonts& fonts, const OutputPen& pen);
+// The pen has a look of the table (most have none: their font is 0).
+inline bool HasMirrorLooks(const OutputPen& pen) {
+  return pen.Dim || pen.Conceal || pen.Overline || !pen.UnderlineColour.empty() ||
+         (pen.Underline.size() == 3 && (pen.Underline[2] == '4' || pen.Underline[2] == '5'));
+}
 
 // A string sequence still open at the end of the output so far.
 enum class OpenString : uint8_t { None, Dcs, Osc, Apc, Pm, Sos };
