@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 #include "topic_links.h"
 #include "topic_marks.h"
@@ -149,8 +150,10 @@ void CheckSection(const std::string& fileName, int section, const MarkedSource& 
   if (static_cast<int>(end - begin) < MinSectionLines)
     problems.push_back({markerLine, "section " + std::to_string(section) + " has fewer than " +
                                         std::to_string(MinSectionLines) + " lines"});
-  std::vector<std::string> section_lines(source.Lines.begin() + begin, source.Lines.begin() + end);
-  std::vector<int> numbers(source.SourceLine.begin() + begin, source.SourceLine.begin() + end);
+  auto lineSpan = std::span(source.Lines).subspan(begin, end - begin);
+  auto numberSpan = std::span(source.SourceLine).subspan(begin, end - begin);
+  std::vector<std::string> section_lines(lineSpan.begin(), lineSpan.end());
+  std::vector<int> numbers(numberSpan.begin(), numberSpan.end());
   for (size_t i = 0; i < section_lines.size(); ++i) {
     if (IsJournalHeader(section_lines[i]))
       CheckJournalBlock(section_lines, numbers, i, problems);
@@ -220,8 +223,8 @@ std::vector<Problem> CheckTopicSource(const std::string& fileName,
   if (expected != 0 && sections != expected)
     problems.push_back({0, std::to_string(sections) + " sections, the key table names " +
                                std::to_string(expected)});
-  for (int s = 0; s < sections; ++s)
-    CheckSection(fileName, s + 1, marked, markers[s] + 1, markers[s + 1], problems);
+  for (size_t s = 0; s + 1 < markers.size(); ++s)
+    CheckSection(fileName, static_cast<int>(s) + 1, marked, markers[s] + 1, markers[s + 1], problems);
   // The packed file must give the source back, without its marks.
   if (UnpackTopic(PackTopic(source)) != lines)
     problems.push_back({0, "packing and unpacking does not give the source back"});

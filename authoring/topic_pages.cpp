@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <set>
+#include <span>
 
 #include "topic_tables.h"
 
@@ -50,7 +51,8 @@ std::string PageOf(size_t i) { return std::to_string(i / PageLines + 1); }
 }  // namespace
 
 void CheckPages(const MarkedSource& source, size_t begin, size_t end, std::vector<Problem>& problems) {
-  std::vector<std::string> text(source.Lines.begin() + begin, source.Lines.begin() + end);
+  auto lines = std::span(source.Lines).subspan(begin, end - begin);
+  std::vector<std::string> text(lines.begin(), lines.end());
   auto number = [&](size_t i) { return source.SourceLine[begin + i]; };
   std::set<size_t> tableStarts, tableLines, headerLines;
   for (const SectionTable& table : TablesOfSection(source, begin, end)) {

@@ -1,6 +1,7 @@
 #include "topic_tables.h"
 
 #include <algorithm>
+#include <span>
 
 namespace topic_tools {
 
@@ -74,7 +75,8 @@ bool IsColumnLine(const std::string& line) {
 }
 
 std::vector<SectionTable> TablesOfSection(const MarkedSource& source, size_t begin, size_t end) {
-  std::vector<std::string> text(source.Lines.begin() + begin, source.Lines.begin() + end);
+  auto lines = std::span(source.Lines).subspan(begin, end - begin);
+  std::vector<std::string> text(lines.begin(), lines.end());
   auto blockEnd = [&](size_t first) {
     size_t last = first;
     while (last + 1 < text.size() && !text[last + 1].empty()) ++last;

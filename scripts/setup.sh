@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, where they are missing:
-# scripts/setup.sh [--fuzz] [--package]. --fuzz adds the fuzzing toolchain (clang and libFuzzer,
-# for scripts/fuzz.sh), --package what checks the Debian package (for scripts/package-check.sh).
+# scripts/setup.sh [--clang] [--fuzz] [--package]. --clang adds clang with its sanitizer runtime
+# (for the sanitizer pass of CI, a clang build); --fuzz the same, whose runtime holds libFuzzer
+# (for scripts/fuzz.sh); --package what checks the Debian package (for scripts/package-check.sh).
 # Without root it uses sudo where that needs no password; else it names what is missing and the
 # command that installs it, and exits 1.
 set -euo pipefail
@@ -23,7 +24,8 @@ packages=(
   pkg-config
   tmux
 )
-fuzz_packages=(
+# clang and its runtime libraries: the sanitizers and libFuzzer.
+clang_packages=(
   clang
   libclang-rt-14-dev
 )
@@ -33,9 +35,9 @@ package_check_packages=(
 )
 for option in "$@"; do
   case "$option" in
-    --fuzz) packages+=("${fuzz_packages[@]}") ;;
+    --clang | --fuzz) packages+=("${clang_packages[@]}") ;;
     --package) packages+=("${package_check_packages[@]}") ;;
-    *) echo "setup.sh: unknown option $option (use --fuzz or --package)" >&2; exit 2 ;;
+    *) echo "setup.sh: unknown option $option (use --clang, --fuzz or --package)" >&2; exit 2 ;;
   esac
 done
 missing=()

@@ -16,6 +16,7 @@
 #include "host/host_machine.h"
 #include "host/install_check.h"
 #include "host/module_socket.h"
+#include "host/resident_copies.h"
 #include "machine/machine_calls.h"
 #include "pty/popup_console.h"
 #include "pty/pty_host.h"
@@ -40,7 +41,8 @@ namespace {
 std::unique_ptr<platform::HostMachine> machine;
 std::unique_ptr<resident::Engine> engine;
 platform::TerminalCaps caps;
-std::string socketDirectory;
+std::string socketBase;       // the user's socket directory, which holds one directory a copy
+std::string socketDirectory;  // this terminal's copy's, or the one a copy started here has
 state::EndKind endKind = state::EndKind::Quiet;
 // The resident host, made before the program goes resident so that the machine's links and the
 // pop-up console can reach it; it runs once StartUp has returned.
@@ -106,6 +108,9 @@ std::string HostPathOf(const char* dosPath) {
   return path ? path->string() : std::string();
 }
 
+// The terminals where the user's resident copies run, for an unload that finds none here.
+std::vector<std::string> CopyTerminals() { return platform::ResidentCopyTerminals(socketBase); }
+
 // The resident copy's image is gone with its swap file: the unload needs nothing of it.
 bool UnloadWithoutImage() {
   if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
@@ -131,6 +136,8 @@ class MachineLinks final : public platform::HostLinks {
   }
   void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
   bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
+  uint64_t ShellTerminalDevice() override { return platform::HostShellDevice(*ptyHost); }
+  std::string ShellTerminal() override { return platform::HostShellTerminal(*ptyHost); }
   bool UnloadWithoutImage() override { return ::UnloadWithoutImage(); }
 };
 
@@ -185,7 +192,8 @@ int main(int argc, char** argv) {
   const platform::Environment& environment = platform::TheEnvironment();
   std::string error;
   std::string socketError;
-  if (!platform::ModuleSocketDirectory(socketDirectory, socketError)) socketDirectory.clear();
+  if (platform::ModuleSocketDirectory(socketBase, socketError))
+    socketDirectory = platform::TerminalCopyDirectory(socketBase);
   const std::filesystem::path executable = platform::ExecutablePath();
   platform::UseProgramLayout(platform::FindProgramLayout(executable, environment), socketDirectory);
   platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
@@ -215,7 +223,7 @@ int main(int argc, char** argv) {
   screen::ScreenInit(console);
   resident::StartEngine(*engine);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc),
-               {CheckScreen, engine.get(), EndOnTerminal});
+               {CheckScreen, engine.get(), EndOnTerminal, CopyTerminals});
   // The program is resident: the host runs the user's shell until it ends.
   return platform::RunPtyHost(*ptyHost, ResidentSetup());
 }

@@ -32,8 +32,8 @@ namespace {
 constexpr CommandOption Options[] = {
     {{"/S", "/s", "-s", "--standalone"}, "-s, --standalone, /S",
      "run the reference in the foreground", true, RunStandardOperation},
-    {{"/U", "/u", "-u", "--unload"}, "-u, --unload, /U", "unload the resident copy", false,
-     RunUnload},
+    {{"/U", "/u", "-u", "--unload"}, "-u, --unload, /U", "unload this terminal's resident copy",
+     false, RunUnload},
     {{"-h", "--help"}, "-h, --help", "show this help and exit", false, ShowUsage},
     {{"--list"}, "--list", "list every subject with its index names", false, RunListCommand},
     {{"--show"}, "--show NAME", "print a subject's text, by a menu or index name",

@@ -15,6 +15,7 @@ struct Engine;
 namespace app {
 
 using Arguments = std::vector<std::string>;
+using CopyTerminals = std::vector<std::string> (*)();
 
 // What the roads need of the program around them, made once by main and handed down.
 struct StartLinks {
@@ -26,6 +27,9 @@ struct StartLinks {
   // The program's end: the terminal given back, the message of an end that has one shown, the
   // process ended with the exit status. Does not return.
   void (*End)(int exitCode, state::EndKind kind) = nullptr;
+  // The terminals of the resident copies of the user, named by an unload that finds none in
+  // this terminal (none: none are named).
+  CopyTerminals Copies = nullptr;
 };
 
 // Ends the program through the links (none: at once, with the exit status).

@@ -1,6 +1,7 @@
 #include "app/residency.h"
 
 #include <string>
+#include <vector>
 
 #include "app/popup_routine.h"
 #include "machine/machine_calls.h"
@@ -22,6 +23,18 @@ constexpr const char* ModuleName = "Brixl";
 constexpr const char* SwapFile1 = "C:\\DEZUDAV1.$$$";
 constexpr const char* SwapFile2 = "C:\\DEZUDAV2.$$$";
 constexpr uint16_t HeapReserveParagraphs = 2304;
+
+// The line after "not loaded": where the copies run, if anywhere.
+std::string CopiesElsewhere(CopyTerminals copyTerminals) {
+  std::vector<std::string> terminals = copyTerminals ? copyTerminals() : std::vector<std::string>{};
+  if (terminals.empty()) return {};
+  std::string unload = platform::ProgramCommand() + " /U";
+  if (terminals.size() == 1)
+    return "A resident copy runs in " + terminals[0] + ": enter " + unload + " there.";
+  std::string list;
+  for (const std::string& terminal : terminals) list += (list.empty() ? "" : ", ") + terminal;
+  return "Resident copies run in " + list + ": enter " + unload + " in one of them.";
+}
 
 // A refusal: the install did not happen.
 [[noreturn]] void EndWith(const StartLinks& links, const std::string& message) {
@@ -84,7 +97,7 @@ void InstallResident(const StartLinks& links) {
   screen::WriteLine("To unload Brixley, enter " + name + "/U if " + drive + ":\\Brixdesk");
   screen::WriteLine("is on the path= statement in your autoexec.bat file, else, return ");
   screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
-  screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in any of your terminals.");
+  screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in this terminal.");
   screen::WriteLine();
   if (resident::StayResidentSwapped(
           e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,
@@ -93,11 +106,13 @@ void InstallResident(const StartLinks& links) {
   EndWith(links, "Error going resident");
 }
 
-bool UnloadResident(resident::Engine* engine) {
+bool UnloadResident(resident::Engine* engine, CopyTerminals copyTerminals) {
   const std::string name = ModuleName;
   resident::ModuleRecord* record = engine ? resident::FindResidentModule(*engine, name) : nullptr;
   if (!record) {
     screen::WriteLine(name + " is not loaded, so it cannot be unloaded!");
+    std::string elsewhere = CopiesElsewhere(copyTerminals);
+    if (!elsewhere.empty()) screen::WriteLine(elsewhere);
     return false;
   }
   resident::ReleaseHookedVectors(*engine);

@@ -54,7 +54,7 @@ void RunStandardOperation(const Arguments&, const StartLinks& links) {
 }
 
 void RunUnload(const Arguments&, const StartLinks& links) {
-  EndProgram(links, UnloadResident(links.Engine) ? ExitDone : ExitFailed,
+  EndProgram(links, UnloadResident(links.Engine, links.Copies) ? ExitDone : ExitFailed,
              state::EndKind::WithMessage);
 }
 

@@ -44,7 +44,7 @@ HostMachine::HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces 
   PokeByte(BiosKeyboardStatus, EnhancedKeyboardBit);
   InstallBios();
   InstallHostDos(*this);
-  for (int v = 0; v < 256; ++v) atStart_[v] = GetVector(static_cast<uint8_t>(v));
+  for (size_t v = 0; v < atStart_.size(); ++v) atStart_[v] = GetVector(static_cast<uint8_t>(v));
 }
 
 HostMachine::~HostMachine() = default;

@@ -49,13 +49,18 @@ class HostLinks {
   virtual void ShowCells() {}
   // Whether the terminal can show a pop-up now (else it has shown why).
   virtual bool ScreenFitsPopup() { return true; }
+  // The resident copy: the pseudo-terminal its shell runs on, its device number and path
+  // (device 0: no shell runs yet).
+  virtual uint64_t ShellTerminalDevice() { return 0; }
+  virtual std::string ShellTerminal() { return {}; }
   // Serving an unload request that the resident copy refused because its image is gone (the
   // swap file was deleted): removes the copy without it; true when done.
   virtual bool UnloadWithoutImage() { return false; }
 };
 
 // Where the machine works: the text screen the video BIOS works on (none: no video), and the
-// socket directory of the module query (empty: no resident copy can be found).
+// socket directory of the module query: this terminal's resident copy's, else the one a copy
+// started here would have (empty: no resident copy can be found).
 struct HostPlaces {
   Frame* Screen = nullptr;
   std::string SocketDirectory;

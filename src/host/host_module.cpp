@@ -6,6 +6,7 @@
 
 #include "host/host_machine.h"
 #include "host/module_socket.h"
+#include "host/resident_copies.h"
 #include "machine/machine_services.h"
 
 namespace platform::inline host {
@@ -98,8 +99,14 @@ void QueryResidentCopy(HostMachine& m, Regs& r) {
 
 std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& unloaded) {
   unloaded = false;
-  if (request != QueryRequest && request != UnloadRequest) return {};
+  bool terminal = request == TerminalRequest;
+  if (!terminal && request != QueryRequest && request != UnloadRequest) return {};
   ModuleRecord* record = LocalRecord(m);
+  // A copy whose record has gone (taken out of service) is the resident copy of no terminal.
+  if (terminal)
+    return record && record->Name
+               ? TerminalReply(m.Links.ShellTerminalDevice(), m.Links.ShellTerminal())
+               : TerminalReply(0, {});
   if (!record || !record->Name) return "none";
   if (request == QueryRequest)
     return "module " + std::string(record->Name) + " " + std::to_string(record->Tag) + " " +

@@ -21,7 +21,8 @@ constexpr std::string_view UnloadRequest = "unload";
 // published copy would leave them, with the local record.
 void QueryResidentCopy(HostMachine& m, Regs& r);
 
-// The resident side: the reply to one request (already checked as a short printable line);
+// The resident side: the reply to one request (already checked as a short printable line): the
+// record, the unload's result, or the terminal the copy hosts (resident_copies.h);
 // empty when the request is malformed and is refused without effect. Unloaded is set when the
 // resident copy removed itself.
 std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& unloaded);

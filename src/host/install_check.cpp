@@ -13,8 +13,17 @@ namespace platform::inline host {
 
 std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError,
                            const std::string& swapDirectory) {
-  if (!socketError.empty())
-    return "cannot install: no safe directory for the socket of the resident copy: " + socketError;
+  const std::string noPlace =
+      "cannot install: no safe directory for the socket of the resident copy: ";
+  if (!socketError.empty()) return noPlace + socketError;
+  std::string reply;
+  if (AskResidentModule(socketDirectory, QueryRequest, reply) == AskResult::Answered) return {};
+  if (isatty(STDIN_FILENO) != 1)
+    return "cannot install: standard input is not a terminal (the resident copy runs the shell "
+           "on it)";
+  // The new copy's own directory, for its socket and swap files.
+  std::string error;
+  if (!MakePrivateDirectory(socketDirectory, error)) return noPlace + error;
   // The swap files are made there once the install has said it is done: checked before.
   if (!DirectoryPrivate(swapDirectory))
     return "cannot install: " + swapDirectory +
@@ -23,11 +32,7 @@ std::string InstallRefusal(const std::string& socketDirectory, const std::string
   if (access(swapDirectory.c_str(), W_OK) != 0)
     return "cannot install: " + swapDirectory + " (where the swap files go): " +
            std::strerror(errno);
-  if (isatty(STDIN_FILENO) == 1) return {};
-  std::string reply;
-  if (AskResidentModule(socketDirectory, QueryRequest, reply) == AskResult::Answered) return {};
-  return "cannot install: standard input is not a terminal (the resident copy runs the shell on "
-         "it)";
+  return {};
 }
 
 }  // namespace platform::host

@@ -20,10 +20,6 @@ namespace platform::inline host {
 
 namespace {
 
-// The resident copy answers at once, an unload included (it swaps its image in and out); a copy
-// that does not answer within this is taken as not loaded.
-constexpr int ReplyTimeoutMs = 10000;
-
 // A directory only this user can reach: not a link, a directory, the user's own, no access for
 // the group or others.
 bool CheckOwnDirectory(const std::string& directory, std::string& error) {
@@ -108,15 +104,19 @@ ModuleSocketPlace ChooseModuleSocketDirectory() {
   return {"", "/tmp/brixley-" + std::to_string(getuid())};
 }
 
-bool ModuleSocketDirectory(std::string& directory, std::string& error) {
-  ModuleSocketPlace place = ChooseModuleSocketDirectory();
-  directory = place.Directory;
-  if (!place.Parent.empty() && !CheckOwnDirectory(place.Parent, error)) return false;
+bool MakePrivateDirectory(const std::string& directory, std::string& error) {
   if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
     error = directory + ": " + std::strerror(errno);
     return false;
   }
   return CheckOwnDirectory(directory, error);
+}
+
+bool ModuleSocketDirectory(std::string& directory, std::string& error) {
+  ModuleSocketPlace place = ChooseModuleSocketDirectory();
+  directory = place.Directory;
+  if (!place.Parent.empty() && !CheckOwnDirectory(place.Parent, error)) return false;
+  return MakePrivateDirectory(directory, error);
 }
 
 std::string ModuleSocketPath(const std::string& directory) { return directory + "/brixl.sock"; }
@@ -152,7 +152,7 @@ bool ModuleServer::Listen(const std::string& directory, std::string& error) {
 }
 
 void ModuleServer::AddPollFds(std::vector<pollfd>& fds) const {
-  if (fd_ >= 0 && clients_.size() < MaxModuleClients) fds.push_back({fd_, POLLIN, 0});
+  if (fd_ >= 0) fds.push_back({fd_, POLLIN, 0});
   for (const ModuleClient& client : clients_)
     fds.push_back({client.Fd, static_cast<short>(client.Answered ? POLLOUT : POLLIN), 0});
 }
@@ -167,7 +167,7 @@ int ModuleServer::MsToDeadline(long now) const {
 }
 
 void ModuleServer::Take(long now) {
-  while (fd_ >= 0 && clients_.size() < MaxModuleClients) {
+  while (fd_ >= 0) {
     int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -179,6 +179,10 @@ void ModuleServer::Take(long now) {
         peer.uid != AllowedUid) {
       close(client);
       continue;
+    }
+    if (clients_.size() >= MaxModuleClients) {
+      close(clients_.front().Fd);
+      clients_.erase(clients_.begin());
     }
     clients_.push_back({client, now + ModuleClientDeadlineMs, {}, {}, false});
   }
@@ -243,20 +247,32 @@ void ModuleServer::Close() {
 }
 
 AskResult AskResidentModule(const std::string& directory, std::string_view request,
-                            std::string& reply) {
+                            std::string& reply, int timeoutMs) {
   std::string path = ModuleSocketPath(directory);
   int fd = Connect(path);
   if (fd < 0) {
     if (errno == ECONNREFUSED) unlink(path.c_str());  // its host was killed
     return AskResult::NotLoaded;
   }
-  bool ok = WriteAll(fd, std::string(request) + "\n") && ReadLine(fd, reply, ReplyTimeoutMs);
+  bool ok = WriteAll(fd, std::string(request) + "\n") && ReadLine(fd, reply, timeoutMs);
   close(fd);
   return ok ? AskResult::Answered : AskResult::NotLoaded;
 }
 
 std::string StaleListPath(const std::string& socketDirectory) {
   return socketDirectory + "/brixl.swap";
+}
+
+bool WriteStaleList(const std::string& socketDirectory, const std::vector<std::string>& files) {
+  std::ofstream list(StaleListPath(socketDirectory), std::ios::trunc);
+  for (const std::string& file : files) list << file << "\n";
+  return static_cast<bool>(list.flush());
+}
+
+void ClearCopyDirectory(const std::string& socketDirectory) {
+  if (socketDirectory.empty()) return;
+  unlink(StaleListPath(socketDirectory).c_str());
+  rmdir(socketDirectory.c_str());
 }
 
 void RemoveStaleHostFiles(const std::string& socketDirectory) {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "terminal/terminal_guard.h"
+
 namespace platform::inline pty {
 
 namespace {
@@ -16,6 +18,8 @@ constexpr int MaxLeftovers = 8;
 char paths[MaxLeftovers][PATH_MAX] = {};
 volatile sig_atomic_t count = 0;
 volatile pid_t shell = -1;
+char directory[PATH_MAX] = {};
+std::string coveredScreen;  // given to the guard only while it is not being written
 
 }  // namespace
 
@@ -27,6 +31,11 @@ void NoteLeftover(const std::string& path) {
 
 void NoteLeftoverShell(pid_t pid) { shell = pid; }
 
+void NoteLeftoverDirectory(const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  std::memcpy(directory, path.c_str(), path.size() + 1);
+}
+
 void RemoveLeftovers() {
   if (shell > 0) kill(shell, SIGHUP);
   for (int i = 0; i < count; ++i) {
@@ -34,6 +43,15 @@ void RemoveLeftovers() {
     if (lstat(paths[i], &info) == 0 && (S_ISREG(info.st_mode) || S_ISSOCK(info.st_mode)))
       unlink(paths[i]);
   }
+  if (directory[0] != '\0') rmdir(directory);
 }
+
+void NoteCoveredScreen(std::string bytes) {
+  SetCrashScreen(nullptr, 0);
+  coveredScreen = std::move(bytes);
+  SetCrashScreen(coveredScreen.data(), coveredScreen.size());
+}
+
+void ForgetCoveredScreen() { SetCrashScreen(nullptr, 0); }
 
 }  // namespace platform::pty

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_machine.h"
+#include "pty/crash_cleanup.h"
 #include "pty/output_restore.h"
 #include "pty/popup_console.h"
 #include "pty/pty_wait.h"
@@ -60,6 +61,7 @@ void FollowTerminalSize(Host& h) {
   h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
     mirror.Resize(h.Rows, h.Columns);
     ResizeOutput(record, h.Rows, h.Columns);
+    if (h.Covered && !h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
   });
   h.Resized = true;
 }
@@ -67,6 +69,7 @@ void FollowTerminalSize(Host& h) {
 void RepaintIfCovered(Host& h, bool resume) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
+  ForgetCoveredScreen();
   h.PopupFrameShown = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
@@ -130,10 +133,13 @@ void MarkShellScreenCovered(Host& h) {
   h.Covered = true;
   // A sequence or string the terminal still holds open would swallow what the pop-up draws: it
   // is ended on the terminal alone (the mirror and the record never see the pop-up), and begun
-  // again after it.
+  // again after it. A crash meanwhile writes the shell's screen back where the pop-up draws over
+  // it; where it draws on the alternate screen, leaving that screen gives the shell's back.
   std::string bytes = h.Books->Read([&h](const OutputState& record, const ScreenMirror& mirror) {
     std::string state = PopupStateBytes(record);
-    return state + PopupScreenBytes(h, record, mirror);
+    std::string screen = PopupScreenBytes(h, record, mirror);
+    if (!h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
+    return state + screen;
   });
   WriteHostTerminal(h, bytes);
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -22,17 +21,12 @@ namespace platform::inline pty {
 
 namespace {
 
-// SIGHUP, SIGTERM or SIGINT to the host: the shell is hung up as by a closed terminal, the
-// host cleans up and ends by the signal.
+// A signal that ends the host: the shell is hung up as by a closed terminal, the host cleans up
+// and ends by the signal.
 [[noreturn]] void EndedBySignal(Host& h, int signalNumber) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   CleanUp(h);
   EndBySignal(signalNumber);
-}
-
-void WriteStaleList(Host& h) {
-  std::ofstream list(StaleListPath(h.Setup.SocketDirectory), std::ios::trunc);
-  for (const std::string& file : h.Setup.SwapFiles) list << file << "\n";
 }
 
 }  // namespace
@@ -51,26 +45,29 @@ void CleanUp(Host& h) {
   RepaintIfCovered(h, false);  // nothing of the shell follows
   DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
   if (h.Serving && h.Setup.Ending) h.Setup.Ending();
-  StopServing(h);
   for (const std::string& file : h.Setup.SwapFiles) {
     struct stat info {};
     if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(file.c_str());
   }
+  // Last: the copy's directory goes once nothing is left in it.
+  StopServing(h);
   RestoreTerminal();
 }
 
 void StopServing(Host& h) {
   if (!h.Serving) return;
   h.Server.Close();
-  unlink(StaleListPath(h.Setup.SocketDirectory).c_str());
+  ClearCopyDirectory(h.Setup.SocketDirectory);
   h.Serving = false;
 }
 
+// Without the exit handlers: what they give back went with the terminal, whose hang-up may still
+// stop and continue the process while they run.
 void TerminalGone(Host& h) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   DropQueued(h.ToTerminal);
   CleanUp(h);
-  std::exit(1);
+  std::_Exit(1);
 }
 
 void TakeSignals(Host& h) {
@@ -101,11 +98,12 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
       return 1;
     }
     h.Serving = true;
-    WriteStaleList(h);
+    WriteStaleList(setup.SocketDirectory, setup.SwapFiles);
     NoteLeftover(ModuleSocketPath(setup.SocketDirectory));
     NoteLeftover(StaleListPath(setup.SocketDirectory));
   }
   for (const std::string& file : setup.SwapFiles) NoteLeftover(file);
+  NoteLeftoverDirectory(setup.SocketDirectory);
   SetCrashCleanup(RemoveLeftovers);
   // A file size limit makes a write fail (and the swap take its failure path) instead of
   // ending the host with the user's shell.
@@ -132,5 +130,9 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   CleanUp(h);
   return h.ExitStatus;
 }
+
+uint64_t HostShellDevice(const Host& h) { return h.Pty.Pid > 0 ? h.Pty.Device : 0; }
+
+std::string HostShellTerminal(const Host& h) { return h.Pty.Pid > 0 ? h.Pty.Terminal : ""; }
 
 }  // namespace platform::pty

@@ -7,6 +7,7 @@
 // held); a terminal too small for one gets a notice instead, before anything is swapped in.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ int RunPtyHost(Host& host, const PtyHostSetup& setup);
 // the next key or for two seconds, and the shell's screen and state come back.
 void SendToShell(Host& host, std::string_view bytes);
 bool PopupFits(Host& host);
+// The pseudo-terminal the shell runs on: its device number and path (0 and empty while no
+// shell runs).
+uint64_t HostShellDevice(const Host& host);
+std::string HostShellTerminal(const Host& host);
 
 // For the pop-up console's pauses: the host goes on serving its events meanwhile (the terminal
 // takes the frames already drawn; keys are kept for the pop-up).

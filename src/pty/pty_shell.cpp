@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,12 @@ bool SpawnShell(const std::string& shell, int rows, int columns, PtyShell& pty, 
   }
   pty.MasterFd = master;
   pty.Pid = pid;
+  char name[128];
+  struct stat info {};
+  if (ptsname_r(master, name, sizeof name) == 0 && stat(name, &info) == 0) {
+    pty.Terminal = name;
+    pty.Device = info.st_rdev;
+  }
   return true;
 }
 

@@ -12,6 +12,9 @@ namespace platform::inline pty {
 struct PtyShell {
   int MasterFd = -1;
   pid_t Pid = -1;
+  // The pseudo-terminal the shell runs on: its path and device number.
+  std::string Terminal;
+  unsigned long Device = 0;
 };
 
 // The shell to run: SHELL when it names an executable by its absolute path, else the user's

@@ -111,7 +111,7 @@ void TakeOutOfService(Engine& e) {
   SetPendingTicks(e, 0);
   UnlinkModuleRecord(e);
   bool allReleased = true;
-  for (int slot = HookSlots; slot >= 1; --slot) {
+  for (size_t slot = HookSlots; slot >= 1; --slot) {
     HookSlot& h = b.HookTable[slot];
     if (!h.Active) continue;
     if (e.M.GetVector(h.Vector) == h.Own) {

@@ -84,8 +84,9 @@ void StartManager(Engine& e) {
 }
 
 bool TakeOverVector(Engine& e, int slot, uint8_t vector) {
-  if (slot < 1 || slot > HookSlots || e.Block.HookTable[slot].Active) return false;
-  HookSlot& h = e.Block.HookTable[slot];
+  if (slot < 1 || slot > HookSlots) return false;
+  HookSlot& h = e.Block.HookTable[static_cast<size_t>(slot)];
+  if (h.Active) return false;
   h.Vector = vector;
   h.Previous = e.M.GetVector(vector);
   h.Own = e.Own[vector];
@@ -95,7 +96,7 @@ bool TakeOverVector(Engine& e, int slot, uint8_t vector) {
 }
 
 void ReleaseHookedVectors(Engine& e) {
-  for (int slot = HookSlots; slot >= 1; --slot) {
+  for (size_t slot = HookSlots; slot >= 1; --slot) {
     HookSlot& h = e.Block.HookTable[slot];
     if (!h.Active) continue;
     e.M.SetVector(h.Vector, h.Previous);

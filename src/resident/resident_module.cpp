@@ -97,7 +97,7 @@ Routine UnloadRequestHandler(Engine& e) {
 bool CanUnload(Engine& e) {
   if (!e.Program.ResidentFlag) return false;
   bool passed[256] = {};
-  for (int slot = HookSlots; slot >= 1; --slot) {
+  for (size_t slot = HookSlots; slot >= 1; --slot) {
     const HookSlot& h = e.Block.HookTable[slot];
     if (!h.Active) continue;
     // While a store is in use the saved table is the interrupted system's (we are popped up).
@@ -117,7 +117,7 @@ bool UnloadSelf(Engine& e) {
   b.PopupsEnabled = 0;
   e.Program.HooksInstalled = false;
   if (e.Swap.StoreInUse) {
-    for (int slot = HookSlots; slot >= 1; --slot) {
+    for (size_t slot = HookSlots; slot >= 1; --slot) {
       HookSlot& h = b.HookTable[slot];
       if (h.Active) e.Swap.SavedVectorTable[h.Vector] = h.Previous;
     }

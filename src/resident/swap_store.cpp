@@ -143,7 +143,8 @@ bool SaveImageToStore(Engine& e) {
     saved = WriteRegionToFile(e, s.SwapFile1, &s.File1Sum);
   }
   if (saved) s.StoreInUse = s.ImageStored = true;
-  for (int v = 0; v < 256; ++v) s.SavedVectorTable[v] = e.M.GetVector(static_cast<uint8_t>(v));
+  for (size_t v = 0; v < s.SavedVectorTable.size(); ++v)
+    s.SavedVectorTable[v] = e.M.GetVector(static_cast<uint8_t>(v));
   return saved;
 }
 

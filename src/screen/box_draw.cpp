@@ -28,7 +28,8 @@ bool SaveCells(BoxRect area, CellBlock& block) {
     return block.Saved();
   }
   const BoxRect& a = block.Area;
-  int bytes = ScreenBlockBytes(a.Left, a.Top, a.Right, a.Bottom);
+  // The area is not empty (checked above), so its size is positive.
+  auto bytes = static_cast<size_t>(ScreenBlockBytes(a.Left, a.Top, a.Right, a.Bottom));
   block.Bytes.reset(new (std::nothrow) uint8_t[bytes]);
   if (!block.Saved()) return false;
   uint8_t* buffer = block.Bytes.get();
@@ -79,7 +80,7 @@ void DrawBox(BoxRect box, const FrameChars& frame, uint8_t attr, uint8_t insideA
 void DrawBoxTitle(BoxRect box, std::string_view title, uint8_t attr) {
   int inside = box.Width() - 2;
   if (title.empty() || inside <= 0) return;
-  if (static_cast<int>(title.size()) > inside) title = title.substr(0, inside);
+  if (static_cast<int>(title.size()) > inside) title = title.substr(0, static_cast<size_t>(inside));
   int column = box.Left + 1 + (inside - static_cast<int>(title.size())) / 2;
   PutText(column, box.Top, title, attr, box.Right - 1);
 }
@@ -150,7 +151,8 @@ void WriteAt(int column, int row, std::string_view text) {
 }
 
 void DrawSingleBox(int column, int row, int width, int height) {
-  std::string inner(width - 2, SingleHorizontal);
+  if (width < 2 || height < 2) return;  // no room for the corners
+  std::string inner(static_cast<size_t>(width - 2), SingleHorizontal);
   WriteAt(column, row, SingleTopLeft + inner + SingleTopRight);
   for (int r = 1; r < height - 1; ++r) {
     WriteAt(column, row + r, std::string(1, SingleVertical));
@@ -160,7 +162,8 @@ void DrawSingleBox(int column, int row, int width, int height) {
 }
 
 std::string_view::size_type CentreOffset(std::string_view text, int width) {
-  return text.size() >= static_cast<size_t>(width) ? 0 : (width - text.size()) / 2;
+  if (width <= 0 || text.size() >= static_cast<size_t>(width)) return 0;
+  return (static_cast<size_t>(width) - text.size()) / 2;
 }
 
 }  // namespace screen

@@ -68,7 +68,7 @@ void ImplodeBox(BoxRect full, const BoxLook& look, int delay, const CellBlock& u
 // Writes text at the position, without a line end.
 void WriteAt(int column, int row, std::string_view text);
 // A single-line box; its rows are written without line ends, so a box on the window's bottom
-// row does not scroll it.
+// row does not scroll it. Nothing is drawn below 2 x 2.
 void DrawSingleBox(int column, int row, int width, int height);
 // The text centred in width columns (the odd blank goes to the right).
 std::string_view::size_type CentreOffset(std::string_view text, int width);

@@ -24,7 +24,8 @@ struct Ending {
 int ItemCount(const MenuLevel& level) { return static_cast<int>(level.Items.size()); }
 
 uint32_t CurrentKey(const MenuLevel& level) {
-  return level.Current < ItemCount(level) ? level.Items[level.Current].Key : 0;
+  const MenuItem* item = ItemAt(level, level.Current);
+  return item ? item->Key : 0;
 }
 
 MenuLevel& Active(MenuSystem& menu) { return *menu.Shown.back().Level; }
@@ -47,24 +48,24 @@ void Step(MenuSystem& menu, int by) {
 // Enter on the current item of the active level: open its level, or end with its key.
 void ChooseCurrent(MenuSystem& menu, Ending& end) {
   MenuLevel& level = Active(menu);
-  if (level.Current >= ItemCount(level)) return;
-  MenuItem& item = level.Items[level.Current];
-  if (item.Opens) {
-    OpenLevel(menu, *item.Opens);
+  const MenuItem* item = ItemAt(level, level.Current);
+  if (!item) return;
+  if (item->Opens) {
+    OpenLevel(menu, *item->Opens);
     return;
   }
-  end = {true, item.Key, KeyEnter, CmdSelect};
+  end = {true, item->Key, KeyEnter, CmdSelect};
 }
 
 // The item of the active level whose select letter is ch, or -1.
 int ItemWithLetter(const MenuLevel& level, uint8_t ch) {
   uint8_t wanted = UpcaseChar(ch);
-  for (int index = 0; index < ItemCount(level); ++index) {
+  for (size_t index = 0; index < level.Items.size(); ++index) {
     const MenuItem& item = level.Items[index];
     if (item.SelectPosition < 1 || item.SelectPosition > static_cast<int>(item.Text.size()))
       continue;
-    if (UpcaseChar(static_cast<uint8_t>(item.Text[item.SelectPosition - 1])) == wanted)
-      return index;
+    auto letter = static_cast<uint8_t>(item.Text[static_cast<size_t>(item.SelectPosition - 1)]);
+    if (UpcaseChar(letter) == wanted) return static_cast<int>(index);
   }
   return -1;
 }
@@ -78,8 +79,8 @@ void ToNeighbour(MenuSystem& menu, int by) {
   CloseLevel(menu);
   Step(menu, by);
   MenuLevel& bar = Active(menu);
-  if (bar.Current < ItemCount(bar) && bar.Items[bar.Current].Opens)
-    OpenLevel(menu, *bar.Items[bar.Current].Opens);
+  const MenuItem* item = ItemAt(bar, bar.Current);
+  if (item && item->Opens) OpenLevel(menu, *item->Opens);
 }
 
 void HandleKey(MenuSystem& menu, Ending& end) {
@@ -101,8 +102,8 @@ void HandleKey(MenuSystem& menu, Ending& end) {
     case CmdDown:
       if (vertical)
         Step(menu, command == CmdUp ? -1 : 1);
-      else if (level.Current < ItemCount(level) && level.Items[level.Current].Opens)
-        OpenLevel(menu, *level.Items[level.Current].Opens);
+      else if (const MenuItem* item = ItemAt(level, level.Current); item && item->Opens)
+        OpenLevel(menu, *item->Opens);
       break;
     case CmdLeft:
     case CmdRight:

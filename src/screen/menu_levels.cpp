@@ -70,9 +70,15 @@ BoxRect LevelBox(const MenuLevel& level) {
   return box;
 }
 
+const MenuItem* ItemAt(const MenuLevel& level, int index) {
+  if (index < 0 || index >= static_cast<int>(level.Items.size())) return nullptr;
+  return &level.Items[static_cast<size_t>(index)];
+}
+
 void DrawItem(const MenuLevel& level, BoxRect box, int index) {
-  if (index < 0 || index >= static_cast<int>(level.Items.size())) return;
-  const MenuItem& item = level.Items[index];
+  const MenuItem* found = ItemAt(level, index);
+  if (!found) return;
+  const MenuItem& item = *found;
   bool current = index == level.Current;
   uint8_t attr = current ? level.Colors.Current : level.Colors.Item;
   int row, column, lastColumn = box.Right - 1;
@@ -81,7 +87,7 @@ void DrawItem(const MenuLevel& level, BoxRect box, int index) {
     row = level.Y + item.Position;
     column = box.Left + 1;
     shown = " " + item.Text;
-    shown.resize(std::max(0, lastColumn - column + 1), ' ');
+    shown.resize(static_cast<size_t>(std::max(0, lastColumn - column + 1)), ' ');
   } else {
     row = box.Top + 1;
     column = level.X + item.Position;
@@ -92,9 +98,9 @@ void DrawItem(const MenuLevel& level, BoxRect box, int index) {
   if (!current && item.SelectPosition >= 1 && item.SelectPosition <= Length(item.Text)) {
     int letterColumn = column + item.SelectPosition - 1 +
                        (level.Orientation == MenuOrientation::Vertical ? 1 : 0);
+    char letter = item.Text[static_cast<size_t>(item.SelectPosition - 1)];
     if (letterColumn <= lastColumn && letterColumn > box.Left)
-      PutCell(letterColumn, row, static_cast<uint8_t>(item.Text[item.SelectPosition - 1]),
-              level.Colors.SelectLetter);
+      PutCell(letterColumn, row, static_cast<uint8_t>(letter), level.Colors.SelectLetter);
   }
 }
 
@@ -109,8 +115,8 @@ void DrawLevel(const MenuLevel& level, BoxRect box) {
 void DrawHelpRow(const MenuLevel& level) {
   if (!HasHelpRow(level)) return;
   FillBox({1, level.HelpRow, ScreenWidth, level.HelpRow}, level.Colors.HelpRow);
-  if (level.Current < static_cast<int>(level.Items.size()))
-    PutText(1, level.HelpRow, level.Items[level.Current].Help, level.Colors.HelpRow, ScreenWidth);
+  if (const MenuItem* item = ItemAt(level, level.Current))
+    PutText(1, level.HelpRow, item->Help, level.Colors.HelpRow, ScreenWidth);
 }
 
 bool OpenLevel(MenuSystem& menu, MenuLevel& level) {

@@ -6,6 +6,9 @@
 
 namespace screen {
 
+// The item at index in the level; none when index is outside its items.
+const MenuItem* ItemAt(const MenuLevel& level, int index);
+
 // The box: vertical levels are as wide as the longest text + 4 (or the set width) and reach one
 // row below the highest position; horizontal levels are three rows high and end one blank after
 // their last item. Never past column 80 or row 25.

@@ -39,7 +39,7 @@ int MaxTop(const PickList& list) { return std::max(1, list.Count - list.Rows + 1
 
 void DrawRow(const PickList& list, int index) {
   std::string text = list.Text(index);
-  text.resize(list.LastColumn - list.FirstColumn + 1, ' ');
+  text.resize(static_cast<size_t>(std::max(0, list.LastColumn - list.FirstColumn + 1)), ' ');
   uint8_t attr = index == list.Current ? list.Colors.Current : list.Colors.Items;
   PutText(list.FirstColumn, list.FirstRow + index - list.TopItem, text, attr, list.LastColumn);
 }

@@ -1,5 +1,6 @@
 #include "screen/screen_block.h"
 
+#include <cstddef>
 #include <new>
 
 #include "screen/surface.h"
@@ -14,7 +15,7 @@ int ScreenBlockBytes(int left, int top, int right, int bottom) {
 bool SaveScreenBlock(int left, int top, int right, int bottom, bool allocate, uint8_t*& buffer) {
   int bytes = ScreenBlockBytes(left, top, right, bottom);
   if (allocate) {
-    buffer = new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1];
+    buffer = new (std::nothrow) uint8_t[static_cast<size_t>(bytes > 0 ? bytes : 1)];
     if (!buffer) return false;
   }
   if (!buffer) return false;

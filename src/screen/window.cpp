@@ -49,7 +49,7 @@ WindowRect CurrentWindow() {
 
 void SetForeground(int colour) {
   uint8_t& attr = Kit().CurrentAttr;
-  uint8_t blink = (colour & 0x10) ? 0x80 : 0x00;
+  int blink = (colour & 0x10) ? 0x80 : 0x00;
   attr = static_cast<uint8_t>((attr & 0x70) | (colour & 0x0F) | blink);
 }
 

@@ -187,6 +187,7 @@ bool PrepareProgramDirectory(std::string& error) {
     error = places.Unavailable;
     return false;
   }
+  if (places.Shared.empty()) return true;  // the portable layout: the directory is the program's
   return PrepareOwnDirectory(places.Own, places.Shared, error);
 }
 

@@ -67,12 +67,10 @@ const std::string& ProgramCommand() { return CommandSetting(); }
 void SetProgramCommand(const std::string& command) { CommandSetting() = command; }
 
 void UseProgramLayout(const ProgramLayout& layout, const fs::path& runtimeDirectory) {
-  if (layout.Kind == LayoutKind::Portable) {
-    SetDosRoot(layout.Root);
-  } else {
-    SetDosRoot(runtimeDirectory);
-    SetDosProgramDirectory(layout.Own, layout.Shared, layout.OwnUnavailable);
-  }
+  // C:\ (the swap files) is the resident copy's own directory in both layouts, so that copies
+  // started from one folder or one install keep apart; the program's directory is set apart.
+  SetDosRoot(runtimeDirectory);
+  SetDosProgramDirectory(layout.Own, layout.Shared, layout.OwnUnavailable);
   SetDosCurrentDirectory(layout.Own);
 }
 

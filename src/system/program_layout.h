@@ -1,10 +1,10 @@
 // Where the program's files are. Two layouts, told apart by where the executable is:
 //   portable   <root>/brixdesk/brixl beside brixopts.r and the topic files (the build tree, an
-//              unpacked copy); C:\ is <root>, the program's directory is <root>/brixdesk;
+//              unpacked copy); the program's directory is <root>/brixdesk;
 //   installed  <prefix>/bin/brixl with <prefix>/share/brixley/ (the topic files and the shipped
 //              settings); the program's directory is the user's own ($XDG_CONFIG_HOME/brixley,
-//              the shared directory behind it for the topic files) and C:\ (the swap files) is
-//              the user's runtime directory.
+//              the shared directory behind it for the topic files).
+// In both, C:\ (the swap files) is the resident copy's own runtime directory.
 // In both, the current directory of the start-up read is the program's directory.
 #pragma once
 
@@ -19,7 +19,7 @@ enum class LayoutKind { Portable, Installed };
 
 struct ProgramLayout {
   LayoutKind Kind = LayoutKind::Portable;
-  std::filesystem::path Root;          // C:\ ; installed: empty until the runtime directory is known
+  std::filesystem::path Root;          // portable: the directory that holds brixdesk/
   std::filesystem::path Own;           // the program's directory, read and written
   std::filesystem::path Shared;        // installed: the shared data directory
   std::string OwnUnavailable;          // installed: why the user has no directory of their own
@@ -39,7 +39,7 @@ std::string CommandForExecutable(const std::filesystem::path& executable, const 
 const std::string& ProgramCommand();
 void SetProgramCommand(const std::string& command);
 
-// Makes the DOS paths resolve in the layout; runtimeDirectory is C:\ of the installed layout.
+// Makes the DOS paths resolve in the layout; runtimeDirectory (the resident copy's own) is C:\.
 void UseProgramLayout(const ProgramLayout& layout, const std::filesystem::path& runtimeDirectory);
 
 }  // namespace platform::system

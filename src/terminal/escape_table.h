@@ -122,7 +122,7 @@ constexpr Table BuildTable() {
   for (auto& row : table)
     for (Rule& rule : row) rule = Rule{Act::BreakOff, Ground};
   for (const RuleRange& range : Rules)
-    for (int c = range.First; c <= range.Last; ++c)
+    for (size_t c = range.First; c <= range.Last; ++c)
       table[range.In][c] = Rule{range.Action, range.Next};
   return table;
 }

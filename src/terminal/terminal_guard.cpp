@@ -37,8 +37,21 @@ size_t leaveLength = 0;
 // An alternate stack, so that a crash by stack overflow can still restore the terminal.
 alignas(16) char signalStack[64 * 1024];
 
-constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-                                      SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The screen a crash gives back before the terminal is restored (the one a pop-up covers).
+const char* volatile crashScreen = nullptr;
+volatile size_t crashScreenLength = 0;
+
+// Every signal whose default action ends the process or dumps core, but SIGPIPE (a reader gone
+// shows as a failed write) and SIGKILL: a crash, a fault or a quit, ended at once...
+constexpr int CrashSignals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                SIGABRT, SIGTRAP, SIGSYS, SIGXFSZ};
+// ... and those that only ask the program to end, which a program may defer to end in order:
+// these and every real-time signal, SIGRTMIN to SIGRTMAX.
+constexpr int EndingSignals[] = {SIGHUP,    SIGTERM, SIGINT,  SIGUSR1, SIGUSR2,  SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+
+// Gives each ending signal, the real-time ones included, the handler; false when one fails.
+bool HandleEndingSignals(void (*handler)(int), int flags);
 
 // Async-signal-safe: write() until done or failed.
 bool WriteAll(const char* bytes, size_t length) {
@@ -57,6 +70,12 @@ bool WriteAll(const char* bytes, size_t length) {
     }
   }
   return true;
+}
+
+// Async-signal-safe: the covered screen, if any, back on the terminal.
+void WriteCrashScreen() {
+  const char* screen = crashScreen;
+  if (screen) WriteAll(screen, crashScreenLength);
 }
 
 // Async-signal-safe: gives the terminal its modes and screen back, keeping what is wanted.
@@ -98,20 +117,24 @@ void Wake() {
 // Installed with SA_RESETHAND: after the restore the signal is raised again and, on return,
 // takes its default action (ending the program, with a core dump where that is the default).
 void OnTerminatingSignal(int signalNumber) {
+  int savedErrno = errno;  // what the interrupted code saw, whatever the cleanup's calls set
+  WriteCrashScreen();
   RestoreNow();
   if (crashCleanup) crashCleanup();
   raise(signalNumber);
+  errno = savedErrno;
 }
-
-constexpr int EndingSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 void OnEndingSignal(int signalNumber) {
   if (endingSignal != 0) {
     // The orderly end did not come: the terminal is restored and the signal takes its course.
+    int savedErrno = errno;
+    WriteCrashScreen();
     RestoreNow();
     if (crashCleanup) crashCleanup();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+    errno = savedErrno;
     return;
   }
   endingSignal = signalNumber;
@@ -170,6 +193,14 @@ bool Handle(int signalNumber, void (*handler)(int), int flags) {
   return sigaction(signalNumber, &action, nullptr) == 0;
 }
 
+bool HandleEndingSignals(void (*handler)(int), int flags) {
+  for (int signalNumber : EndingSignals)
+    if (!Handle(signalNumber, handler, flags)) return false;
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    if (!Handle(signalNumber, handler, flags)) return false;
+  return true;
+}
+
 bool Append(const char* text) {
   size_t length = std::strlen(text);
   if (leaveLength + length > sizeof leaveBytes) return false;
@@ -214,8 +245,11 @@ bool InstallTerminalGuard(bool isTerminal, const char* cursorReset, const char* 
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;
   if (sigaltstack(&stack, nullptr) != 0) return false;
-  for (int signalNumber : TerminatingSignals)
-    if (!Handle(signalNumber, OnTerminatingSignal, SA_RESETHAND | SA_ONSTACK)) return false;
+  // sa_flags is an int, and SA_RESETHAND its sign bit: the flags are taken bit for bit.
+  constexpr int TerminatingFlags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
+  for (int signalNumber : CrashSignals)
+    if (!Handle(signalNumber, OnTerminatingSignal, TerminatingFlags)) return false;
+  if (!HandleEndingSignals(OnTerminatingSignal, TerminatingFlags)) return false;
   if (!Handle(SIGTSTP, OnStopSignal, SA_RESTART) || !Handle(SIGCONT, OnContinue, SA_RESTART) ||
       !Handle(SIGWINCH, OnResize, SA_RESTART))
     return false;
@@ -259,15 +293,11 @@ void RestoreTerminal() {
   RestoreNow();
 }
 
-bool DeferEndingSignals() {
-  for (int signalNumber : EndingSignals)
-    if (!Handle(signalNumber, OnEndingSignal, SA_RESTART | SA_ONSTACK)) return false;
-  return true;
-}
+bool DeferEndingSignals() { return HandleEndingSignals(OnEndingSignal, SA_RESTART | SA_ONSTACK); }
 
 int TakeEndingSignal() {
   int taken = endingSignal;
-  if (taken == 0) return 0;
+  if (taken <= 0) return 0;  // none, or taken already
   endingSignal = -1;  // taken: a further one still ends the program at once
   return taken;
 }
@@ -279,6 +309,12 @@ void EndBySignal(int signalNumber) {
 }
 
 void SetCrashCleanup(void (*cleanup)()) { crashCleanup = cleanup; }
+
+void SetCrashScreen(const char* bytes, unsigned long length) {
+  crashScreen = nullptr;
+  crashScreenLength = length;
+  crashScreen = bytes;
+}
 
 int SignalWakeFd() { return wakePipe[0]; }
 

@@ -1,7 +1,8 @@
 // The terminal guard: puts the terminal into raw mode and the alternate screen, and gives it back
-// as it was on every way out (a normal end, an exit, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash,
-// std::terminate, a stop by SIGTSTP). It also turns the signals the console waits on (SIGWINCH,
-// SIGCONT) into a readable file descriptor, so that a wait in poll() wakes up for them.
+// as it was on every way out (a normal end, an exit, every signal whose default action ends the
+// program, real-time signals included, a crash, std::terminate, a stop by SIGTSTP). It also
+// turns the signals the console waits on (SIGWINCH, SIGCONT) into a readable file descriptor, so
+// that a wait in poll() wakes up for them.
 #pragma once
 
 namespace platform::inline terminal {
@@ -39,9 +40,11 @@ void TakeSignalWakeups();
 // whole screen must be drawn again.
 bool TakeRedrawRequest();
 
-// From now on SIGHUP, SIGTERM and SIGINT do not end the program in the handler: each is noted
-// and wakes the signal descriptor, so that the program can end in order (TakeEndingSignal). A
-// second such signal before the program has ended ends it at once, the terminal restored.
+// From now on the signals that only ask the program to end (SIGHUP, SIGTERM, SIGINT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN to SIGRTMAX)
+// do not end it in the handler: each is noted and wakes the signal descriptor, so that the
+// program can end in order (TakeEndingSignal). A second such signal before the program has
+// ended ends it at once, the terminal restored. Crashes, faults and SIGQUIT still end it at once.
 bool DeferEndingSignals();
 // The ending signal that arrived, once; 0 when none.
 int TakeEndingSignal();
@@ -50,6 +53,9 @@ int TakeEndingSignal();
 // Run by the handler of a fatal signal (a crash), after the terminal is restored and before the
 // process ends: async-signal-safe calls only. nullptr: none.
 void SetCrashCleanup(void (*cleanup)());
+// Bytes a crash writes to the terminal before it restores the terminal (the screen a pop-up
+// covers, prepared while nothing changes it); the bytes must stay until replaced. nullptr: none.
+void SetCrashScreen(const char* bytes, unsigned long length);
 
 // Writes all bytes to standard output; false when the terminal is gone.
 bool WriteToTerminal(const char* bytes, unsigned long length);

@@ -30,7 +30,8 @@ void ExportReport(ReportNote& note) {
   text = " " + text;
   text.resize(platform::ScreenWidth, ' ');
   for (int column = 1; column <= platform::ScreenWidth; ++column)
-    screen::PutCell(column, NoteRow, static_cast<uint8_t>(text[column - 1]), NoteAttr);
+    screen::PutCell(column, NoteRow, static_cast<uint8_t>(text[static_cast<size_t>(column - 1)]),
+                    NoteAttr);
 }
 
 void ClearReportNote(ReportNote& note) {

@@ -10,10 +10,10 @@ constexpr int Shift = 29;
 
 std::string ShiftLine(std::string_view line, int amount) {
   std::string out(line);
-  for (int pos = ScrambleFirst; pos <= ScrambleLast && pos <= static_cast<int>(out.size()); ++pos) {
-    unsigned char ch = static_cast<unsigned char>(out[pos - 1]);
+  for (size_t i = ScrambleFirst - 1; i < ScrambleLast && i < out.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(out[i]);
     if (ch >= SetLow && ch < SetLow + SetSize)
-      out[pos - 1] = static_cast<char>(SetLow + (ch - SetLow + amount + SetSize) % SetSize);
+      out[i] = static_cast<char>(SetLow + (ch - SetLow + amount + SetSize) % SetSize);
   }
   return out;
 }

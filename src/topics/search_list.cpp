@@ -142,7 +142,7 @@ bool RunTextSearch() {
     DrawListScreen();
     screen::SetPickSearchMode(1);
     auto item = [&](int index) {
-      return index >= 1 && index <= static_cast<int>(hits.size()) ? ItemText(hits[index - 1])
+      return index >= 1 && index <= static_cast<int>(hits.size()) ? ItemText(hits[static_cast<size_t>(index - 1)])
                                                                    : std::string();
     };
     if (!screen::PickFromList(item, static_cast<int>(hits.size()), ListLeft, ListTop, ListRight,
@@ -152,7 +152,8 @@ bool RunTextSearch() {
       return true;
     }
     if (screen::PickLastCommand() != screen::CmdSelect) break;
-    if (!Open(hits[choice - 1], text)) return false;
+    // The pick list's choice is one of its items, 1 to the number of hits.
+    if (!Open(hits[static_cast<size_t>(choice - 1)], text)) return false;
   }
   frame::DrawMainScreen();
   return true;

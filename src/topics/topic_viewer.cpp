@@ -47,6 +47,12 @@ struct Viewer {
   std::string UnderGlossary;
 };
 
+// The selected "See also" name; none when no link is selected.
+const ViewerLink* SelectedLink(const Viewer& viewer) {
+  if (viewer.Selected < 0 || viewer.Selected >= static_cast<int>(viewer.Links.size())) return nullptr;
+  return &viewer.Links[static_cast<size_t>(viewer.Selected)];
+}
+
 void WriteFooter() {
   const state::TopicBuffer& b = Buffer();
   screen::WriteText(b.TopLine + state::PageLines - 1 < b.SectionLast ? MoreFooter : EndFooter);
@@ -63,8 +69,12 @@ void DrawPage(Viewer& viewer, bool footer) {
   }
   if (footer) WriteFooter();
   if (viewer.Find.Active()) MarkMatches(viewer.Find);
-  if (viewer.Selected >= 0 && !LinkOnPage(viewer.Links[viewer.Selected], b.TopLine)) viewer.Selected = -1;
-  if (viewer.Selected >= 0) MarkLink(viewer.Links[viewer.Selected]);
+  const ViewerLink* selected = SelectedLink(viewer);
+  if (selected && !LinkOnPage(*selected, b.TopLine)) selected = nullptr;
+  if (selected)
+    MarkLink(*selected);
+  else
+    viewer.Selected = -1;
 }
 
 // Reads the topic in the mode its code gives and writes its first page and footer; false (and
@@ -105,9 +115,10 @@ void ShowLine(Viewer& viewer, int line, bool atTop = false) {
 }
 
 // Makes the match current, brings it onto the page and says which it is on row 25.
+// Pre: match is one of the find's matches.
 void ShowMatch(Viewer& viewer, int match, int step, bool wrapped) {
   viewer.Find.Current = match;
-  ShowLine(viewer, viewer.Find.Matches[match].Line);
+  ShowLine(viewer, viewer.Find.Matches[static_cast<size_t>(match)].Line);
   NoteOnBar(viewer.Bar, MatchNote(viewer.Find, step, wrapped));
 }
 
@@ -145,13 +156,15 @@ void SelectLink(Viewer& viewer, int step) {
   }
   viewer.Selected = link;
   DrawPage(viewer, true);
-  NoteOnBar(viewer.Bar, "Enter opens " + viewer.Links[link].Name + "   Backspace comes back here");
+  const std::string& name = viewer.Links[static_cast<size_t>(link)].Name;
+  NoteOnBar(viewer.Bar, "Enter opens " + name + "   Backspace comes back here");
 }
 
 // Enter: the selected link's subject; the place left is remembered.
 void FollowLink(Viewer& viewer) {
-  if (viewer.Selected < 0) return;
-  const std::string code = viewer.Links[viewer.Selected].Code;
+  const ViewerLink* selected = SelectedLink(viewer);
+  if (!selected) return;
+  const std::string code = selected->Code;
   RememberPlace(Place{viewer.Code, Buffer().TopLine, false});
   viewer.GlossariesOpen = 0;
   OpenTopic(viewer, code);

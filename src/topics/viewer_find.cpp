@@ -59,15 +59,17 @@ int StepMatch(const ViewerFind& find, int topLine, int step, bool& wrapped) {
   wrapped = false;
   const int count = static_cast<int>(find.Matches.size());
   if (count == 0) return -1;
+  // Pre: 0 <= index < count.
+  auto lineOf = [&find](int index) { return find.Matches[static_cast<size_t>(index)].Line; };
   int next;
-  if (find.Current >= 0 && find.Current < count && OnPage(find.Matches[find.Current].Line, topLine)) {
+  if (find.Current >= 0 && find.Current < count && OnPage(lineOf(find.Current), topLine)) {
     next = find.Current + step;
   } else if (step > 0) {
     next = 0;
-    while (next < count && find.Matches[next].Line < topLine) ++next;
+    while (next < count && lineOf(next) < topLine) ++next;
   } else {
     next = count - 1;
-    while (next >= 0 && find.Matches[next].Line >= topLine + state::PageLines) --next;
+    while (next >= 0 && lineOf(next) >= topLine + state::PageLines) --next;
   }
   if (next >= count || next < 0) {
     wrapped = true;

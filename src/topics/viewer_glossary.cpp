@@ -33,13 +33,12 @@ int TypeAheadTerm(TypeAhead& typed, char ch, int topLine) {
   }
   if (static_cast<int>(typed.Text.size()) < MaxTypeAhead) typed.Text.push_back(ch);
   const std::vector<int> terms = TermLines();
-  const int count = static_cast<int>(terms.size());
-  int start = 0;
+  size_t start = 0;
   const int from = typed.TermLine > 0 ? typed.TermLine : topLine;
-  while (start < count && terms[start] < from) ++start;
+  while (start < terms.size() && terms[start] < from) ++start;
   const std::string wanted = FoldCase(typed.Text);
-  for (int tried = 0; tried < count; ++tried) {
-    const int line = terms[(start + tried) % count];
+  for (size_t tried = 0; tried < terms.size(); ++tried) {
+    const int line = terms[(start + tried) % terms.size()];
     if (FoldCase(state::Image().Topic.Lines[line]).rfind(wanted, 0) == 0) {
       typed.TermLine = line;
       return line;

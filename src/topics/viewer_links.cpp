@@ -38,12 +38,15 @@ bool LinkOnPage(const ViewerLink& link, int topLine) {
 
 int StepLink(const std::vector<ViewerLink>& links, int selected, int topLine, int step) {
   std::vector<int> onPage;
-  for (int i = 0; i < static_cast<int>(links.size()); ++i)
-    if (LinkOnPage(links[i], topLine)) onPage.push_back(i);
+  for (size_t i = 0; i < links.size(); ++i)
+    if (LinkOnPage(links[i], topLine)) onPage.push_back(static_cast<int>(i));
   if (onPage.empty()) return -1;
   const int count = static_cast<int>(onPage.size());
-  for (int i = 0; i < count; ++i)
-    if (onPage[i] == selected) return onPage[((i + step) % count + count) % count];
+  for (size_t i = 0; i < onPage.size(); ++i)
+    if (onPage[i] == selected) {
+      int next = ((static_cast<int>(i) + step) % count + count) % count;  // 0 <= next < count
+      return onPage[static_cast<size_t>(next)];
+    }
   return step > 0 ? onPage.front() : onPage.back();
 }
 

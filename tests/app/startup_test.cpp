@@ -2,6 +2,7 @@
 // unknown-option message, and the exit status of every end it decides.
 #include <gtest/gtest.h>
 
+#include "app/residency.h"
 #include "app/startup.h"
 #include "screen/keyboard.h"
 #include "screen/text_output.h"
@@ -70,6 +71,35 @@ TEST(StartUp, StandardOperationAndInstallNeedTheSettingsFileButUnloadDoesNot) {
     // Nothing is resident (no residency engine here): the unload did not happen.
     EXPECT_EQ(result.ExitCode, 1) << option;
     EXPECT_EQ(s.RowText("", 1), "Brixl is not loaded, so it cannot be unloaded!") << option;
+  }
+}
+
+// Where copies run in other terminals, the unload that finds none here names them.
+TEST(StartUp, AnUnloadWithNoCopyHereNamesTheTerminalsOfTheCopiesElsewhere) {
+  struct Case {
+    app::CopyTerminals List;
+    std::string SecondRow;
+  } cases[] = {
+      {[] { return std::vector<std::string>{}; }, ""},
+      {[] { return std::vector<std::string>{"/dev/pts/7"}; },
+       "A resident copy runs in /dev/pts/7: enter brixl /U there."},
+      {[] { return std::vector<std::string>{"/dev/pts/7", "/dev/pts/9"}; },
+       "Resident copies run in /dev/pts/7, /dev/pts/9: enter brixl /U in one of them."},
+  };
+  for (const Case& c : cases) {
+    app::StartLinks links;
+    links.Copies = c.List;
+    Session s;
+    auto result = Start(s, {"/U"}, links);
+    ASSERT_TRUE(result.Ended);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(s.RowText("", 1), "Brixl is not loaded, so it cannot be unloaded!");
+    std::string second = s.RowText("", 2);
+    if (c.SecondRow.empty()) {
+      EXPECT_EQ(second.find_first_not_of(' '), std::string::npos) << second;
+    } else {
+      EXPECT_EQ(second.substr(0, c.SecondRow.size()), c.SecondRow);
+    }
   }
 }
 

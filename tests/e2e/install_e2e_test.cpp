@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/resident_root.h"
 #include "e2e/tmux_driver.h"
 #include "support/files.h"
 
@@ -181,10 +182,14 @@ TEST_F(Installed, AUserWhoDoesNotOwnTheInstallRunsSavesInstallsAndUnloadsFromAny
   fs::path work = OwnDirectory("work", Nobody);
   WriteFile(home / ".profile", "PS1='ready> '\n");
   ASSERT_EQ(chown((home / ".profile").c_str(), Nobody, Nobody), 0);
+  std::string sanitizerLogs;  // the reports of what nobody runs, into nobody's directory
+  for (const std::string& setting : testing_support::SanitizerLogSettings(work))
+    sanitizerLogs += Quoted(setting) + " ";
   const std::string asNobody =
       "setpriv --reuid 65534 --regid 65534 --clear-groups env -u XDG_CONFIG_HOME HOME=" +
       Quoted(home) + " XDG_RUNTIME_DIR=" + Quoted(run) + " SHELL=/bin/sh ENV=" +
-      Quoted(home / ".profile") + " PATH=" + Quoted(Prefix() / "bin") + ":/usr/bin:/bin ";
+      Quoted(home / ".profile") + " PATH=" + Quoted(Prefix() / "bin") + ":/usr/bin:/bin " +
+      sanitizerLogs;
   fs::path settings = home / ".config" / "brixley" / "brixopts.r";
 
   {  // Standard operation, and a colour chosen in the utility
@@ -209,28 +214,37 @@ TEST_F(Installed, AUserWhoDoesNotOwnTheInstallRunsSavesInstallsAndUnloadsFromAny
   EXPECT_EQ(status.st_uid, Nobody);
   EXPECT_EQ(ReadFile(Prefix() / "share" / "brixley" / "brixopts.r"), ShippedSettings);
 
-  // Resident: installed over the user's shell; the hot key pops it up; unloaded from another
-  // terminal of the same user.
+  // Resident: installed over the user's shell; the hot key pops it up; in another terminal of
+  // the same user nothing is loaded; unloaded from any directory of its own terminal.
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(asNobody + "brixl", work));
   ASSERT_TRUE(tmux.WaitForText("Brixl is now installed, use   Alt + Home   to activate."))
       << tmux.Capture();
-  EXPECT_TRUE(tmux.WaitForText("Here, enter brixl /U in any of your terminals.")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("Here, enter brixl /U in this terminal.")) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitForText("ready>")) << tmux.Capture();
-  EXPECT_TRUE(fs::exists(run / "brixley" / "DEZUDAV1.$$$"));
+  std::vector<fs::path> copies = testing_support::CopyDirectories(base_);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(fs::exists(copies[0] / "DEZUDAV1.$$$"));
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText("Help-F1")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   for (int i = 0; i < 250 && tmux.Capture().find("Help-F1") != std::string::npos; ++i)
     usleep(20000);
   fs::path out = base_ / "unload.txt";
-  EXPECT_EQ(Shell("cd / && " + asNobody + "brixl /U < /dev/null > " + Quoted(out) + " 2>&1"), 0);
-  EXPECT_EQ(ReadFile(out), "Brixl is now unloaded\n");
-  EXPECT_FALSE(fs::exists(run / "brixley" / "DEZUDAV1.$$$"));
+  EXPECT_EQ(Shell("cd / && " + asNobody + "brixl /U < /dev/null > " + Quoted(out) + " 2>&1"), 1);
+  EXPECT_EQ(ReadFile(out).rfind("Brixl is not loaded, so it cannot be unloaded!\nA resident copy "
+                                "runs in /dev/",
+                                0),
+            0u)
+      << ReadFile(out);
+  EXPECT_EQ(testing_support::RunInShell(tmux, work, "(cd / && " + Quoted(Prefix() / "bin" / "brixl") + " /U)"),
+            "Brixl is now unloaded\n0\n");
+  EXPECT_FALSE(fs::exists(copies[0]));
   EXPECT_EQ(Shell("cd / && " + asNobody + "brixl /U < /dev/null > " + Quoted(out) + " 2>&1"), 1);
   EXPECT_EQ(ReadFile(out), "Brixl is not loaded, so it cannot be unloaded!\n");
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(testing_support::SanitizerReports(work), "");
 }
 
 TEST_F(Installed, WithoutAHomeTheInstalledProgramSaysWhatIsMissing) {

@@ -45,11 +45,15 @@ std::string LastCursorShape(const std::string& written) {
 // A resident copy of its own in each pane: a DOS root with the data directory, a home whose
 // profile sets a plain prompt, a private socket directory.
 struct Pane {
-  fs::path Root;
+  // Removed (and checked for what the pane left) once the pane's tmux has ended.
+  struct OwnRoot {
+    fs::path Path;
+    ~OwnRoot() { testing_support::RemoveResidentRoot(Path); }
+  } Held;
+  const fs::path& Root = Held.Path;
   TmuxSession Tmux;
 
-  explicit Pane(const std::string& name) : Root(testing_support::MakeResidentRoot("p" + name)) {}
-  ~Pane() { testing_support::RemoveResidentRoot(Root); }
+  explicit Pane(const std::string& name) : Held{testing_support::MakeResidentRoot("p" + name)} {}
 
   bool Install(int columns = 80, int rows = 25) {
     return Tmux.Start("./brixl", Root / "brixdesk", testing_support::ResidentEnvironment(Root),

@@ -47,6 +47,11 @@ class Resident : public testing::Test {
     ASSERT_TRUE(tmux.WaitForText("ready>"));
   }
 
+  // Runs brixl with an option in the copy's own terminal, as a command of its shell.
+  std::string RunHere(TmuxSession& tmux, const std::string& option) {
+    return testing_support::RunInShell(tmux, root_ / "brixdesk", "./brixl " + option);
+  }
+
   // Runs brixl with an option outside tmux (another terminal of the same user).
   std::string RunOption(const std::string& option) {
     std::string command = "cd '" + (root_ / "brixdesk").string() + "' && env XDG_RUNTIME_DIR='" +
@@ -114,7 +119,7 @@ TEST_F(Resident, TheHotKeyPopsUpOverACommandsOutputAndEscGivesThePaneBackExactly
   tmux.SendKeys({"q"});
   tmux.SendText("exit 7\n");
   EXPECT_EQ(tmux.WaitForExit(), 7);
-  EXPECT_FALSE(fs::exists(root_ / "DEZUDAV1.$$$"));
+  EXPECT_TRUE(testing_support::CopyDirectories(root_).empty());
 }
 
 TEST_F(Resident, ASubjectOpenedAndClosedInThePopupLeavesThePaneAsItWas) {
@@ -159,7 +164,7 @@ TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
   TmuxSession tmux;
   Install(tmux);
   // The second swap file cannot be made: the exchange fails.
-  fs::create_directory(root_ / "DEZUDAV2.$$$");
+  fs::create_directory(testing_support::CopyDirectory(root_) / "DEZUDAV2.$$$");
   tmux.SendKeys({"M-Home"});
   // The fatal message stays on row 25 until the next key.
   EXPECT_TRUE(tmux.WaitForText("  Fatal error swapping between file and memory.")) << tmux.Capture();
@@ -173,13 +178,13 @@ TEST_F(Resident, AFailedExchangeTakesTheCopyOutOfServiceAndTheShellSurvives) {
 TEST_F(Resident, WithItsSwapFileDeletedTheHotKeyOnlyBeepsAndUnloadStillWorks) {
   TmuxSession tmux;
   Install(tmux);
-  fs::remove(root_ / "DEZUDAV1.$$$");
+  fs::remove(testing_support::CopyDirectory(root_) / "DEZUDAV1.$$$");
   tmux.SendKeys({"M-Home"});
   tmux.SendText("echo after-the-key\n");
   ASSERT_TRUE(tmux.WaitForText("after-the-key")) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("Help-F1    Glossary-F2"), std::string::npos);
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
-  EXPECT_EQ(RunOption("/u"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
+  EXPECT_EQ(RunHere(tmux, "/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunHere(tmux, "/u"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
 }
 
 TEST_F(ResidentWithColouredPrompt, TheColouredPromptComesBackWithItsColours) {
@@ -213,13 +218,34 @@ TEST_F(Resident, OutputOfTheHeldShellAppearsAfterThePopup) {
 TEST_F(Resident, ASecondInstallIsRefusedUnloadRemovesTheCopyAndTheHotKeyThenPassesThrough) {
   TmuxSession tmux;
   Install(tmux);
-  EXPECT_TRUE(fs::exists(root_ / "DEZUDAV1.$$$"));
+  fs::path copy = testing_support::CopyDirectory(root_);
+  EXPECT_TRUE(fs::exists(copy / "DEZUDAV1.$$$"));
   // A second install, typed in the hosted shell: refused, with a failure status.
   tmux.SendText("./brixl; echo status=$?\n");
   EXPECT_TRUE(tmux.WaitForText("Brixl is already installed\nstatus=1")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("\nBrixley\n"), std::string::npos) << tmux.Capture();
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
-  EXPECT_FALSE(fs::exists(root_ / "DEZUDAV1.$$$"));
+  // Elsewhere nothing is loaded; the answer names the copy's terminal.
+  fs::path ttyFile = root_ / "brixdesk" / "tty.txt";
+  tmux.SendText("tty > tty.tmp; mv tty.tmp tty.txt\n");
+  for (int i = 0; i < 250 && !fs::exists(ttyFile); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string terminal = fs::exists(ttyFile) ? ReadFile(ttyFile) : "";
+  terminal = terminal.substr(0, terminal.find('\n'));
+  ASSERT_TRUE(terminal.starts_with("/dev/")) << terminal;
+  EXPECT_EQ(RunOption("/U"), "Brixl is not loaded, so it cannot be unloaded!\nA resident copy runs in " +
+                                 terminal + ": enter " + (root_ / "brixdesk" / "brixl").string() +
+                                 " /U there.\n1\n");
+  // A terminal started from the copy's shell is a terminal of its own, with no copy.
+  std::string inner = testing_support::RunInShell(tmux, root_ / "brixdesk",
+                                                  "script -qec './brixl /U' /dev/null");
+  EXPECT_NE(inner.find("Brixl is not loaded, so it cannot be unloaded!\r\nA resident copy runs in " +
+                       terminal + ":"),
+            std::string::npos)
+      << inner;
+  EXPECT_TRUE(fs::exists(copy / "brixl.sock"));
+  EXPECT_EQ(RunHere(tmux, "/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(RunHere(tmux, "/u"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
   EXPECT_EQ(RunOption("/u"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
   // The hot key's bytes now reach the shell: cat shows them as it reads them.
   tmux.SendText("cat -v\n");
@@ -249,14 +275,19 @@ TEST_F(Resident, AResizeWhileResidentAndWhilePoppedUpReachesTheShell) {
 }
 
 TEST_F(Resident, AHostKilledOutrightLeavesNothingThatStopsTheNextInstallOrUnload) {
-  // What a killed host leaves: its socket directory's record of the swap files and the file.
-  WriteFile(root_ / "DEZUDAV1.$$$", "stale");
-  fs::create_directories(root_ / "run" / "brixley");
-  chmod((root_ / "run" / "brixley").c_str(), 0700);
-  WriteFile(root_ / "run" / "brixley" / "brixl.swap", (root_ / "DEZUDAV1.$$$").string() + "\n");
+  // What a killed host leaves: its directory with the record of the swap files and the file.
+  fs::path stale = root_ / "run" / "brixley" / "999999999";
+  auto leave = [&] {
+    fs::create_directories(stale);
+    chmod((root_ / "run" / "brixley").c_str(), 0700);
+    chmod(stale.c_str(), 0700);
+    WriteFile(stale / "DEZUDAV1.$$$", "stale");
+    WriteFile(stale / "brixl.swap", (stale / "DEZUDAV1.$$$").string() + "\n");
+  };
+  leave();
   EXPECT_EQ(RunOption("/U"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
-  EXPECT_FALSE(fs::exists(root_ / "DEZUDAV1.$$$"));
-  WriteFile(root_ / "DEZUDAV1.$$$", "stale");
+  EXPECT_FALSE(fs::exists(stale));
+  leave();
   TmuxSession tmux;
   Install(tmux);
   PopUpAndBack(tmux);
@@ -272,6 +303,60 @@ TEST_F(Resident, ALockKeyAsTheHotKeyIsRefusedAtInstallWithWhatToDoInstead) {
       << screen;
   EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
   EXPECT_EQ(RunOption("/U"), "Brixl is not loaded, so it cannot be unloaded!\n1\n");
+}
+
+// One portable folder, three terminals, three copies: each installs in its own terminal with its
+// own socket and swap files, pops up and swaps without touching the others' files, refuses a
+// second install in its terminal only, and unloads alone.
+TEST_F(Resident, ThreeCopiesInThreeTerminalsEachPopUpSwapAndUnloadAlone) {
+  TmuxSession panes[3];
+  for (TmuxSession& pane : panes) Install(pane);
+  std::vector<fs::path> copies = testing_support::CopyDirectories(root_);
+  ASSERT_EQ(copies.size(), 3u);
+  auto swapFile = [&](size_t i) { return copies[i] / "DEZUDAV1.$$$"; };
+  // A swap file as written last: an exchange writes a new one in its place.
+  auto inode = [](const fs::path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return std::string();
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(fs::exists(copies[i] / "brixl.sock")) << copies[i];
+    ASSERT_NE(inode(swapFile(i)), "") << copies[i];
+  }
+  // Which copy is which pane's: the one whose swap file the pane's pop-up exchanges.
+  std::vector<size_t> copyOf;
+  for (TmuxSession& pane : panes) {
+    std::string before[3];
+    for (size_t i = 0; i < 3; ++i) before[i] = inode(swapFile(i));
+    PopUpAndBack(pane);
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < 3; ++i)
+      if (inode(swapFile(i)) != before[i]) changed.push_back(i);
+    ASSERT_EQ(changed.size(), 1u) << "one pop-up, one copy's swap files";
+    copyOf.push_back(changed[0]);
+  }
+  EXPECT_NE(copyOf[0], copyOf[1]);
+  EXPECT_NE(copyOf[1], copyOf[2]);
+  EXPECT_NE(copyOf[0], copyOf[2]);
+  for (TmuxSession& pane : panes) {
+    pane.SendText("clear; ./brixl; echo status=$?\n");
+    EXPECT_TRUE(pane.WaitForText("Brixl is already installed\nstatus=1")) << pane.Capture();
+  }
+  // The middle one unloads; the others stay and still pop up; then they unload too.
+  for (size_t pane : {size_t{1}, size_t{0}, size_t{2}}) {
+    EXPECT_EQ(RunHere(panes[pane], "/U"), "Brixl is now unloaded\n0\n") << pane;
+    EXPECT_FALSE(fs::exists(copies[copyOf[pane]])) << pane;
+    for (size_t other = 0; other < 3; ++other) {
+      if (fs::exists(copies[copyOf[other]])) PopUpAndBack(panes[other]);
+    }
+  }
+  EXPECT_TRUE(testing_support::CopyDirectories(root_).empty());
+  for (TmuxSession& pane : panes) {
+    pane.SendText("exit\n");
+    EXPECT_EQ(pane.WaitForExit(), 0);
+  }
 }
 
 }  // namespace

@@ -24,37 +24,81 @@ namespace {
 
 using namespace fault_suite;
 
-// SIGTERM, SIGHUP and SIGINT to the host, popped up and not: the pop-up is taken down, the
-// shell's screen and the terminal's modes come back, the shell is hung up, nothing is left, and
-// the host ends by the signal; a new install then works.
+// A signal to the host, popped up or not, that ends it: the pop-up is taken down, the shell's
+// screen comes back with the cursor shown and the terminal's modes as they were, the shell is
+// hung up, nothing is left, and the host ends by the signal.
+void ExpectSignalEndsTheHostInOrder(Fault& f, int signalNumber, bool poppedUp) {
+  std::string name = std::string(strsignal(signalNumber)) + (poppedUp ? ", popped up" : "");
+  TmuxSession tmux;
+  f.Install(tmux);
+  pid_t host = f.HostPid(tmux), shell = f.ShellPid(tmux);
+  ASSERT_GT(host, 0) << name;
+  tmux.SendText("echo the-users-line\n");
+  ASSERT_TRUE(tmux.WaitForText("the-users-line"));
+  if (poppedUp) {
+    tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << name;
+  }
+  kill(host, signalNumber);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + signalNumber) << name;
+  EXPECT_TRUE(ProcessGone(shell)) << name;
+  EXPECT_EQ(f.LeftBehind(), "") << name;
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("the-users-line"), std::string::npos) << name << "\n" << screen;
+  EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << name << "\n" << screen;
+  Fault::ExpectTerminalRestored(tmux);
+}
+
+// SIGTERM, SIGHUP and SIGINT, popped up and not; then a new install works.
 TEST_F(Fault, EndingSignalsToTheHostRestoreEverythingAndLeaveNothing) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+    for (bool poppedUp : {false, true}) ExpectSignalEndsTheHostInOrder(*this, signalNumber, poppedUp);
+  ExpectFreshInstallWorks();
+}
+
+// Every other signal whose default action ends a program, real-time signals included, ends the
+// host in the same order; SIGPIPE does not end it.
+TEST_F(Fault, EveryOtherSignalThatWouldEndTheHostEndsItInOrder) {
   struct Case {
     int Signal;
     bool PoppedUp;
-  } cases[] = {{SIGTERM, false}, {SIGTERM, true}, {SIGHUP, false},
-               {SIGHUP, true},   {SIGINT, false}, {SIGINT, true}};
-  for (const Case& c : cases) {
-    std::string name = std::string(strsignal(c.Signal)) + (c.PoppedUp ? ", popped up" : "");
-    TmuxSession tmux;
-    Install(tmux);
-    pid_t host = HostPid(tmux), shell = ShellPid(tmux);
-    ASSERT_GT(host, 0) << name;
-    tmux.SendText("echo the-users-line\n");
-    ASSERT_TRUE(tmux.WaitForText("the-users-line"));
-    if (c.PoppedUp) {
-      tmux.SendKeys({"M-Home"});
-      ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << name;
-    }
-    kill(host, c.Signal);
-    EXPECT_EQ(tmux.WaitForExit(), 128 + c.Signal) << name;
-    EXPECT_TRUE(ProcessGone(shell)) << name;
-    EXPECT_EQ(LeftBehind(), "") << name;
-    std::string screen = tmux.Capture();
-    EXPECT_NE(screen.find("the-users-line"), std::string::npos) << name << "\n" << screen;
-    EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << name << "\n" << screen;
-    ExpectTerminalRestored(tmux);
-  }
-  ExpectFreshInstallWorks();
+  } cases[] = {{SIGUSR1, true},  {SIGUSR2, false}, {SIGALRM, true},   {SIGVTALRM, false},
+               {SIGPROF, true},  {SIGXCPU, false}, {SIGPWR, true},    {SIGIO, false},
+               {SIGRTMIN, true}, {SIGRTMAX, false}, {SIGRTMIN + 5, true}};
+  for (const Case& c : cases) ExpectSignalEndsTheHostInOrder(*this, c.Signal, c.PoppedUp);
+  TmuxSession tmux;
+  Install(tmux);
+  kill(HostPid(tmux), SIGPIPE);
+  PopUpAndBack(tmux);
+  tmux.SendText("exit 6\n");
+  EXPECT_EQ(tmux.WaitForExit(), 6);
+}
+
+// A crash (or a quit) while the reference is up: the shell's screen comes back with the cursor
+// shown, the terminal's modes are restored, the shell is hung up and nothing is left.
+TEST_F(Fault, ACrashDuringAPopupGivesTheShellsScreenBack) {
+  for (int signalNumber : {SIGSEGV, SIGQUIT, SIGABRT, SIGBUS})
+    ExpectSignalEndsTheHostInOrder(*this, signalNumber, true);
+}
+
+// A crash while the reference is up over a program's alternate screen, which it draws over where
+// it is: that screen is written back with the cursor shown, the reference gone from it.
+TEST_F(Fault, ACrashDuringAPopupOverAProgramsAlternateScreenWritesThatScreenBack) {
+  TmuxSession tmux;
+  Install(tmux);
+  pid_t host = HostPid(tmux);
+  ASSERT_GT(host, 0);
+  tmux.SendText("printf '\\033[?1049h\\033[Hthe-programs-%s\\n' screen; cat\n");
+  ASSERT_TRUE(tmux.WaitForText("the-programs-screen")) << tmux.Capture();
+  tmux.SendKeys({"M-Home"});
+  ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << tmux.Capture();
+  kill(host, SIGSEGV);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGSEGV);
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("the-programs-screen"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(PoppedUp), std::string::npos) << screen;
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  EXPECT_EQ(LeftBehind(), "");
 }
 
 // kill -9 leaves what it must (nothing can run in the host), the shell goes with its terminal;
@@ -150,52 +194,55 @@ TEST_F(Fault, AFullDiskAtPopupTimeTakesTheCopyOutAndTheShellGoesOn) {
 // nothing, the terminal as it was. A read-only mount where one can be made, else a directory
 // without write permission (which binds every user but root).
 TEST_F(Fault, AReadOnlySwapDirectoryRefusesTheInstallWithTheReason) {
-  bool readOnly = false;
-  if (mount(root_.c_str(), root_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
-    mounts_.push_back(root_);
-    // The program's directory and the runtime directory stay writable.
-    bool apart = true;
-    for (const fs::path& writable : {Brixdesk(), root_ / "run"}) {
-      apart = apart && mount(writable.c_str(), writable.c_str(), nullptr, MS_BIND, nullptr) == 0;
-      if (apart) mounts_.push_back(writable);
-    }
-    if (apart) {
-      readOnly = mount(nullptr, root_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+  // The copy's own directory, made read-only by a mount where one can be made, else by its mode
+  // (which binds every user but root).
+  static std::vector<fs::path>* mounts = &mounts_;
+  static bool readOnly = false;
+  readOnly = false;
+  TmuxSession tmux;
+  fs::path copy = StartInPreparedDirectory(tmux, [](const fs::path& copy) {
+    if (mount(copy.c_str(), copy.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      mounts->push_back(copy);
+      readOnly = mount(nullptr, copy.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                        nullptr) == 0;
     }
+    if (!readOnly && geteuid() != 0) readOnly = chmod(copy.c_str(), 0500) == 0;
+  });
+  ASSERT_FALSE(copy.empty());
+  if (!readOnly) {
+    tmux.WaitForExit();
+    GTEST_SKIP() << "no read-only directory can be made here";
   }
-  if (!readOnly && geteuid() != 0) readOnly = chmod(root_.c_str(), 0555) == 0;
-  if (!readOnly) GTEST_SKIP() << "no read-only directory can be made here";
-  TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
   EXPECT_EQ(tmux.WaitForExit(), 1);
   std::string screen = tmux.Capture();
   // Refused before anything says it is installed, with the directory and the reason.
-  EXPECT_NE(screen.find("brixl: cannot install: " + root_.string() + " (where the swap files go): "),
+  EXPECT_NE(screen.find("brixl: cannot install: " + copy.string() + " (where the swap files go): "),
             std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
-  EXPECT_EQ(LeftBehind(), "");
+  for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
+    EXPECT_FALSE(fs::exists(copy / name)) << name;
   ExpectTerminalRestored(tmux);
 }
 
-// A portable copy whose parent directory (where the swap files go) others may write to is
-// refused before the install says anything, as root too (the mode decides, not the access).
-TEST_F(Fault, ASwapDirectoryOthersMayWriteRefusesTheInstallBeforeItsMessages) {
-  ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
+// A copy's directory that others may write to (where its socket and swap files go) is refused
+// before the install says anything, as root too (the mode decides, not the access).
+TEST_F(Fault, ACopyDirectoryOthersMayWriteRefusesTheInstallBeforeItsMessages) {
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+  fs::path copy = StartInPreparedDirectory(
+      tmux, [](const fs::path& copy) { chmod(copy.c_str(), 0777); });
+  ASSERT_FALSE(copy.empty());
   EXPECT_EQ(tmux.WaitForExit(), 1);
-  chmod(root_.c_str(), 0700);
   std::string screen = tmux.Capture();
   screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());  // as one line
-  EXPECT_NE(screen.find("brixl: cannot install: " + root_.string() +
-                        " (where the swap files go) is not a directory of this user"),
+  EXPECT_NE(screen.find("brixl: cannot install: no safe directory for the socket of the resident "
+                        "copy: " + copy.string() + " is open to other users"),
             std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("is now installed"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Error attempting to swap memory"), std::string::npos) << screen;
-  EXPECT_EQ(LeftBehind(), "");
+  for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
+    EXPECT_FALSE(fs::exists(copy / name)) << name;
   ExpectTerminalRestored(tmux);
 }
 
@@ -203,32 +250,35 @@ TEST_F(Fault, ASwapDirectoryOthersMayWriteRefusesTheInstallBeforeItsMessages) {
 // with the reason; while resident the exchange fails as fatal and the shell goes on. The file
 // the link points to is untouched either way.
 TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
-  fs::path victim = root_ / "home" / "precious.txt";
+  static fs::path victim;
+  victim = root_ / "home" / "precious.txt";
   WriteFile(victim, "the user's own words\n");
-  fs::create_symlink(victim, Swap1());
   {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+    fs::path copy = StartInPreparedDirectory(
+        tmux, [](const fs::path& copy) { fs::create_symlink(victim, copy / "DEZUDAV1.$$$"); });
+    ASSERT_FALSE(copy.empty());
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV1.$$$: a symbolic link is in the way")) << tmux.Capture();
     // Refused before the install says it is done.
     EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
+    EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+    EXPECT_TRUE(fs::is_symlink(copy / "DEZUDAV1.$$$"));
+    fs::remove(copy / "DEZUDAV1.$$$");
   }
-  EXPECT_EQ(ReadFile(victim), "the user's own words\n");
-  EXPECT_TRUE(fs::is_symlink(Swap1()));
   // The same for the second swap file.
-  fs::remove(Swap1());
-  fs::create_symlink(victim, Swap2());
   {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
+    fs::path copy = StartInPreparedDirectory(
+        tmux, [](const fs::path& copy) { fs::create_symlink(victim, copy / "DEZUDAV2.$$$"); });
+    ASSERT_FALSE(copy.empty());
     EXPECT_EQ(tmux.WaitForExit(), 1);
     EXPECT_TRUE(tmux.WaitForText("DEZUDAV2.$$$: a symbolic link is in the way")) << tmux.Capture();
     EXPECT_EQ(tmux.Capture().find("is now installed"), std::string::npos) << tmux.Capture();
-    EXPECT_FALSE(fs::exists(Swap1()));  // the first one's trial left nothing
+    EXPECT_FALSE(fs::exists(copy / "DEZUDAV1.$$$"));  // the first one's trial left nothing
+    EXPECT_EQ(ReadFile(victim), "the user's own words\n");
+    fs::remove(copy / "DEZUDAV2.$$$");
   }
-  EXPECT_EQ(ReadFile(victim), "the user's own words\n");
-  fs::remove(Swap2());
   TmuxSession tmux;
   Install(tmux);
   fs::create_symlink(victim, Swap2());
@@ -242,21 +292,26 @@ TEST_F(Fault, ALinkPlantedWhereASwapFileGoesIsNeverWrittenThrough) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-// A socket whose host is gone (bound, nobody listening) with the host's list of swap files: the
-// next install takes its place and clears what the old host left.
+// What a host that was killed left in its directory (a socket bound with nobody listening, the
+// list of its swap files, a swap file), and the empty directory of one killed before it had a
+// socket: the next install clears them away.
 TEST_F(Fault, AStaleSocketIsTakenOverByTheNextInstall) {
-  fs::create_directories(SocketDir());
-  chmod(SocketDir().c_str(), 0700);
-  int fd = SocketAt(SocketDir() / "brixl.sock", true);
+  fs::path stale = SocketDir() / "999999999", empty = SocketDir() / "999999998";
+  fs::create_directories(stale);
+  fs::create_directories(empty);
+  for (const fs::path& directory : {SocketDir(), stale, empty}) chmod(directory.c_str(), 0700);
+  int fd = SocketAt(stale / "brixl.sock", true);
   ASSERT_GE(fd, 0);
   close(fd);
-  WriteFile(Swap2(), "left by a host that was killed during a pop-up");
-  WriteFile(SocketDir() / "brixl.swap", Swap1().string() + "\n" + Swap2().string() + "\n");
+  WriteFile(stale / "DEZUDAV2.$$$", "left by a host that was killed during a pop-up");
+  WriteFile(stale / "brixl.swap",
+            (stale / "DEZUDAV1.$$$").string() + "\n" + (stale / "DEZUDAV2.$$$").string() + "\n");
   TmuxSession tmux;
   Install(tmux);
-  EXPECT_FALSE(fs::exists(Swap2()));
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(empty));
+  EXPECT_TRUE(SecondInstallRefused(tmux));
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   EXPECT_EQ(LeftBehind(), "");
 }
 
@@ -266,8 +321,8 @@ TEST_F(Fault, IdleSocketClientsDelayNothing) {
   TmuxSession tmux;
   Install(tmux);
   std::vector<int> idle;
-  for (int i = 0; i < 24; ++i) {  // those served and a full listen queue
-    int fd = SocketAt(SocketDir() / "brixl.sock", false);
+  for (int i = 0; i < 100; ++i) {  // more than are held at a time
+    int fd = SocketAt(CopyDir() / "brixl.sock", false);
     if (fd >= 0) idle.push_back(fd);
   }
   tmux.SendText("echo typed-meanwhile\n");
@@ -275,26 +330,24 @@ TEST_F(Fault, IdleSocketClientsDelayNothing) {
   tmux.SendKeys({"M-Home"});
   EXPECT_TRUE(tmux.WaitForText(PoppedUp, false, 1000));
   tmux.SendKeys({"Escape"});
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_TRUE(tmux.WaitForText("ready>"));
+  EXPECT_TRUE(SecondInstallRefused(tmux));
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   for (int fd : idle) close(fd);
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-// While the reference is up, a second install is refused and /U is refused at once, and the
+// While the reference is up, /U from a job of the copy's shell is refused at once, and the
 // pop-up goes on undisturbed.
 TEST_F(Fault, RequestsWhilePoppedUpAreAnsweredAtOnce) {
   TmuxSession tmux;
   Install(tmux);
-  tmux.SendKeys({"M-Home"});
-  ASSERT_TRUE(tmux.WaitForText(PoppedUp));
-  EXPECT_TRUE(SecondInstallRefused());
-  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U", true), "Unable to unload Brixl\n1\n");
   EXPECT_NE(tmux.Capture().find(PoppedUp), std::string::npos);
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitForText("ready>"));
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   EXPECT_EQ(LeftBehind(), "");
 }
 
@@ -318,11 +371,13 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   EXPECT_EQ(fs::file_size(got), pasted.size());
   EXPECT_TRUE(ReadFile(got) == pasted);
   // A flood that never ends: the hot key pops up over it, /U is answered, Ctrl-C ends it.
-  tmux.SendText("clear; yes\n");
-  ASSERT_TRUE(tmux.WaitForText("y\ny\ny\ny\n")) << tmux.Capture();
-  tmux.SendKeys({"M-Home"});
-  EXPECT_TRUE(tmux.WaitForText(PoppedUp, false, 10000)) << tmux.Capture();
-  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
+  std::string ran = testing_support::RunInShell(tmux, Brixdesk(), "./brixl /U", [](TmuxSession& t) {
+    t.SendText("clear; yes\n");
+    ASSERT_TRUE(t.WaitForText("y\ny\ny\ny\n")) << t.Capture();
+    t.SendKeys({"M-Home"});
+    EXPECT_TRUE(t.WaitForText(PoppedUp, false, 10000)) << t.Capture();
+  });
+  EXPECT_EQ(ran, "Unable to unload Brixl\n1\n");
   tmux.SendKeys({"Escape"});
   for (int i = 0; i < 500 && tmux.Capture().find(PoppedUp) != std::string::npos; ++i) SleepMs(20);
   ASSERT_EQ(tmux.Capture().find(PoppedUp), std::string::npos);
@@ -344,7 +399,7 @@ TEST_F(Fault, APasteDuringAFloodArrivesWholeAndCtrlCStillInterrupts) {
   tmux.SendText("echo checked-$((6*7))\n");
   EXPECT_TRUE(tmux.WaitForText("checked-42", false, 10000)) << tmux.Capture();
   EXPECT_EQ(tmux.Capture().find("line 1"), std::string::npos) << tmux.Capture();
-  EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+  EXPECT_EQ(RunInCopy(tmux, "/U"), "Brixl is now unloaded\n0\n");
   tmux.SendText("exit\n");
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
@@ -357,14 +412,19 @@ TEST_F(Fault, AMissingTopicFilesMessageShowsInsideThePopup) {
   Install(tmux);
   for (const fs::directory_entry& entry : fs::directory_iterator(Brixdesk()))
     if (entry.path().filename().string().starts_with("BRIXB")) fs::remove(entry.path());
+  const std::string terminal = AskShell(tmux, "$(tty)");
+  ASSERT_TRUE(terminal.starts_with("/dev/")) << terminal;
   tmux.SendText("echo the-users-line\n");
   ASSERT_TRUE(tmux.WaitForText("the-users-line"));
   tmux.SendKeys({"M-Home"});
   ASSERT_TRUE(tmux.WaitForText(PoppedUp));
   tmux.SendText("ba3");
   EXPECT_TRUE(tmux.WaitForText("Program has been aborted.")) << tmux.Capture();
-  // The host has been round its loop since (it answered /U) and the message still stands.
-  EXPECT_EQ(RunOption("/U"), "Unable to unload Brixl\n1\n");
+  // The host has been round its loop since (it answered the /U of another terminal, which
+  // names it) and the message still stands.
+  EXPECT_EQ(RunOption("/U"), "Brixl is not loaded, so it cannot be unloaded!\nA resident copy "
+                             "runs in " + terminal + ": enter " + (Brixdesk() / "brixl").string() +
+                             " /U there.\n1\n");
   EXPECT_NE(tmux.Capture().find("Program has been aborted."), std::string::npos);
   tmux.SendKeys({"Enter"});
   EXPECT_TRUE(tmux.WaitForText("the-users-line"));

@@ -68,12 +68,13 @@ inline bool ProcessGone(pid_t pid) {
 
 // Each test: its own DOS root with the data directory, home, runtime directory and tmux server.
 class Fault : public testing::Test {
- protected:
+ public:  // the checks shared by the cases are free functions of the suite too
   void SetUp() override {
     if (!testing_support::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     root_ = testing_support::MakeResidentRoot("f");
   }
   void TearDown() override {
+    testing_support::ExpectNothingLeftBehind(root_);
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     if (!root_.empty()) {
       chmod(root_.c_str(), 0755);
@@ -86,16 +87,30 @@ class Fault : public testing::Test {
   }
 
   fs::path Brixdesk() const { return root_ / "brixdesk"; }
+  // The user's socket directory, and the resident copy's own directory inside it.
   fs::path SocketDir() const { return root_ / "run" / "brixley"; }
-  fs::path Swap1() const { return root_ / "DEZUDAV1.$$$"; }
-  fs::path Swap2() const { return root_ / "DEZUDAV2.$$$"; }
+  fs::path CopyDir() const { return testing_support::CopyDirectory(root_); }
+  fs::path Swap1() const { return CopyDir() / "DEZUDAV1.$$$"; }
+  fs::path Swap2() const { return CopyDir() / "DEZUDAV2.$$$"; }
 
   void Install(TmuxSession& tmux) {
     ASSERT_TRUE(tmux.Start("./brixl", Brixdesk(), Environment()));
     ASSERT_TRUE(tmux.WaitForText(Installed)) << tmux.Capture();
     ASSERT_TRUE(tmux.WaitForText("ready>")) << tmux.Capture();
-    ASSERT_TRUE(fs::exists(SocketDir() / "brixl.sock"));
+    ASSERT_TRUE(fs::exists(CopyDir() / "brixl.sock"));
     ASSERT_TRUE(fs::exists(Swap1()));
+  }
+
+  // brixl with the option in the copy's own terminal, a job of its shell (in the background
+  // while the reference is up, released once popped up): what it wrote and its status.
+  std::string RunInCopy(TmuxSession& tmux, const std::string& option, bool poppedUp = false) {
+    return testing_support::RunInShell(
+        tmux, Brixdesk(), "./brixl " + option,
+        poppedUp ? +[](TmuxSession& t) {
+          t.SendKeys({"M-Home"});
+          EXPECT_TRUE(t.WaitForText(PoppedUp)) << t.Capture();
+        }
+                 : nullptr);
   }
 
   // The hosted shell writes a value of its own to a file; the value.
@@ -111,7 +126,8 @@ class Fault : public testing::Test {
   pid_t HostPid(TmuxSession& tmux) { return std::atoi(AskShell(tmux, "$PPID").c_str()); }
   pid_t ShellPid(TmuxSession& tmux) { return std::atoi(AskShell(tmux, "$$").c_str()); }
 
-  // Runs brixl with an option outside tmux (another terminal of the same user, no terminal).
+  // Runs brixl with an option outside tmux (another terminal of the same user, no terminal,
+  // where no copy runs).
   std::string RunOption(const std::string& option) {
     std::string command = "cd '" + Brixdesk().string() + "' && env XDG_RUNTIME_DIR='" +
                           (root_ / "run").string() + "' HOME='" + (root_ / "home").string() +
@@ -120,22 +136,26 @@ class Fault : public testing::Test {
     return ReadFile(Brixdesk() / "out.txt");
   }
 
-  // An install started on another terminal: true when it was refused as already installed,
-  // with a failure status.
-  bool SecondInstallRefused() {
-    TmuxSession other;
-    if (!other.Start("./brixl", Brixdesk(), Environment())) return false;
-    bool refused = other.WaitForText("Brixl is already installed");
-    int status = other.WaitForExit();
-    EXPECT_TRUE(refused) << other.Capture();
-    return refused && status == 1;
+  // A second install typed in the copy's own terminal: true when it was refused as already
+  // installed, with a failure status.
+  bool SecondInstallRefused(TmuxSession& tmux) {
+    tmux.SendText("clear; ./brixl; echo status=$?\n");
+    bool refused = tmux.WaitForText("Brixl is already installed\nstatus=1");
+    EXPECT_TRUE(refused) << tmux.Capture();
+    return refused;
   }
 
-  // What a host leaves behind: its socket, the list of its swap files, the swap files.
+  // What a host leaves behind: its socket, the list of its swap files, the swap files, its
+  // directory; a line per copy directory left.
   std::string LeftBehind() const {
     std::string left;
-    for (const fs::path& path : {SocketDir() / "brixl.sock", SocketDir() / "brixl.swap", Swap1(), Swap2()})
-      if (fs::symlink_status(path).type() != fs::file_type::not_found) left += path.filename().string() + " ";
+    for (const fs::path& copy : testing_support::CopyDirectories(root_)) {
+      size_t before = left.size();
+      for (const char* name : {"brixl.sock", "brixl.swap", "DEZUDAV1.$$$", "DEZUDAV2.$$$"})
+        if (fs::symlink_status(copy / name).type() != fs::file_type::not_found)
+          left += std::string(name) + " ";
+      if (left.size() == before) left += "directory ";
+    }
     return left;
   }
 
@@ -143,6 +163,39 @@ class Fault : public testing::Test {
   static void ExpectTerminalRestored(TmuxSession& tmux) {
     EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
     EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  }
+
+  // Starts an install whose copy's directory (named by the process the install will run as) is
+  // made and prepared by the test first, in a wide pane; the directory, empty when the start
+  // failed.
+  fs::path StartInPreparedDirectory(TmuxSession& tmux, void (*prepare)(const fs::path& copy)) {
+    fs::remove(Brixdesk() / "pid.txt");
+    fs::remove(Brixdesk() / "go.txt");
+    if (!tmux.Start("sh -c 'echo $$ > pid.tmp && mv pid.tmp pid.txt; "
+                    "while [ ! -e go.txt ]; do sleep 0.02; done; exec ./brixl'",
+                    Brixdesk(), Environment(), 250))  // the messages unwrapped
+      return {};
+    for (int i = 0; i < 250 && !fs::exists(Brixdesk() / "pid.txt"); ++i) SleepMs(20);
+    std::string pid = ReadFile(Brixdesk() / "pid.txt");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    if (pid.empty()) return {};
+    fs::path copy = SocketDir() / pid;
+    fs::create_directories(copy);
+    chmod(SocketDir().c_str(), 0700);
+    chmod(copy.c_str(), 0700);
+    prepare(copy);
+    WriteFile(Brixdesk() / "go.txt", "");
+    return copy;
+  }
+
+  // The hot key pops the reference up and Esc takes it down again.
+  static void PopUpAndBack(TmuxSession& tmux) {
+    tmux.SendKeys({"M-Home"});
+    ASSERT_TRUE(tmux.WaitForText(PoppedUp)) << tmux.Capture();
+    tmux.SendKeys({"Escape"});
+    for (int i = 0; i < 250 && tmux.Capture().find(PoppedUp) != std::string::npos; ++i)
+      SleepMs(20);
+    EXPECT_EQ(tmux.Capture().find(PoppedUp), std::string::npos) << tmux.Capture();
   }
 
   // A new copy installs, pops up and goes back, and unloads.
@@ -153,7 +206,7 @@ class Fault : public testing::Test {
     EXPECT_TRUE(again.WaitForText(PoppedUp)) << again.Capture();
     again.SendKeys({"Escape"});
     EXPECT_TRUE(again.WaitForText("ready>"));
-    EXPECT_EQ(RunOption("/U"), "Brixl is now unloaded\n0\n");
+    EXPECT_EQ(RunInCopy(again, "/U"), "Brixl is now unloaded\n0\n");
     EXPECT_EQ(LeftBehind(), "");
   }
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "e2e/leftover_processes.h"
+#include "e2e/tmux_driver.h"
 #include "support/files.h"
 
 namespace testing_support {
@@ -49,15 +53,73 @@ inline std::filesystem::path MakeResidentRoot(const std::string& tag,
   return root;
 }
 
-inline void RemoveResidentRoot(const std::filesystem::path& root) {
-  if (!root.empty()) RemoveTree(root);
+// What the test left: a process that still runs with the root's runtime directory (ended, and
+// the test fails), and a sanitizer's report of a host it started (the test fails with it).
+inline void ExpectNothingLeftBehind(const std::filesystem::path& root) {
+  if (root.empty()) return;
+  std::string runtime = "XDG_RUNTIME_DIR=" + (root / "run").string();
+  for (const RunningProcess& process : ProcessesStillRunning(runtime)) {
+    ADD_FAILURE() << "left running: " << process.Pid << " " << process.Command;
+    kill(process.Pid, SIGKILL);
+  }
+  std::string reports = SanitizerReports(root);
+  if (!reports.empty()) ADD_FAILURE() << "sanitizer reports of the hosts:\n" << reports;
 }
 
-// The environment a copy runs in: the root's home and runtime directory, and the profile a
-// POSIX shell reads.
+inline void RemoveResidentRoot(const std::filesystem::path& root) {
+  if (root.empty()) return;
+  ExpectNothingLeftBehind(root);
+  RemoveTree(root);
+}
+
+// The environment a copy runs in: the root's home and runtime directory, the profile a POSIX
+// shell reads, and the sanitizers' reports into files of the root.
 inline std::vector<std::string> ResidentEnvironment(const std::filesystem::path& root) {
-  return {"HOME=" + (root / "home").string(), "XDG_RUNTIME_DIR=" + (root / "run").string(),
-          "ENV=" + (root / "home" / ".profile").string()};
+  std::vector<std::string> environment = {"HOME=" + (root / "home").string(),
+                                          "XDG_RUNTIME_DIR=" + (root / "run").string(),
+                                          "ENV=" + (root / "home" / ".profile").string()};
+  for (const std::string& setting : SanitizerLogSettings(root)) environment.push_back(setting);
+  return environment;
+}
+
+// The directories of the resident copies under the root's runtime directory: one a copy, named
+// by its process, holding its socket and swap files.
+inline std::vector<std::filesystem::path> CopyDirectories(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> copies;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "run" / "brixley", ec))
+    if (entry.is_directory() && !entry.path().filename().string().empty() &&
+        entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos)
+      copies.push_back(entry.path());
+  return copies;
+}
+
+// The one copy's directory (a path that does not exist when there is none).
+inline std::filesystem::path CopyDirectory(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> copies = CopyDirectories(root);
+  return copies.size() == 1 ? copies[0] : root / "run" / "brixley" / "no-single-copy";
+}
+
+// Runs a command line as a job of the pane's shell, in the directory the shell runs in, with
+// standard input from /dev/null: what it wrote, then its exit status on a line. In the
+// background, the job waits until release() has been called (while the reference holds the
+// shell's terminal, say) and the result is read after it.
+inline std::string RunInShell(TmuxSession& tmux, const std::filesystem::path& directory,
+                              const std::string& command, void (*release)(TmuxSession&) = nullptr) {
+  namespace fs = std::filesystem;
+  fs::path result = directory / "ran.txt", go = directory / "ran.go";
+  fs::remove(result);
+  fs::remove(go);
+  std::string run = command + " < /dev/null > ran.tmp 2>&1; echo $? >> ran.tmp; mv ran.tmp ran.txt";
+  if (release) {
+    tmux.SendText("(while [ ! -e ran.go ]; do sleep 0.05; done; " + run + ") &\n");
+    release(tmux);
+    WriteFile(go, "");
+  } else {
+    tmux.SendText(run + "\n");
+  }
+  for (int i = 0; i < 1000 && !fs::exists(result); ++i) usleep(20000);
+  return fs::exists(result) ? ReadFile(result) : "(nothing ran)";
 }
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 // The built brixl on a real terminal (tmux): the message roads, Standard operation, a terminal
 // too small, signals, and the terminal as it was afterwards on every one of these ways out.
+// The terminals named (xterm-256color, rxvt-unicode-256color, linux, vt52, dumb) are the system's
+// terminfo entries from ncurses-base, an essential package that every Debian system has.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>

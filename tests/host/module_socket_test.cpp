@@ -201,25 +201,71 @@ TEST(ModuleSocket, IdleClientsDelayNobodyAndAreDroppedAtTheirDeadline) {
   for (int fd : {idle, half, asking}) close(fd);
 }
 
-TEST(ModuleSocket, OnlyAFewClientsAreServedAtATimeTheRestWaitTheirTurn) {
+namespace {
+
+// A connection made without waiting: -1 while the listen queue is full (the server has not
+// taken the ones before it yet).
+int ConnectWithoutWaiting(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+// However many clients hang on without a word, a request is answered in the very pass that
+// finds it: each pass takes every connection waiting and reads every client. Beyond the number
+// held, the oldest idle clients make room for the new ones.
+TEST(ModuleSocket, ManyIdleClientsDelayNoRequest) {
   TempDir dir;
   platform::ModuleServer server;
   std::string error;
   ASSERT_TRUE(server.Listen(dir.Path, error)) << error;
   std::string path = platform::ModuleSocketPath(dir.Path);
-  std::vector<int> clients;
-  for (size_t i = 0; i < platform::MaxModuleClients + 2; ++i) clients.push_back(ConnectTo(path));
   auto answer = [](std::string_view) { return std::string("answer"); };
   long now = platform::NowMs();
-  server.Serve(now, answer);
-  EXPECT_EQ(server.Clients(), platform::MaxModuleClients);
-  std::vector<pollfd> fds;
-  server.AddPollFds(fds);
-  EXPECT_EQ(fds.size(), platform::MaxModuleClients);  // the listening socket is not waited on
-  // Once the idle ones are dropped, the waiting ones are taken and answered.
-  send(clients.back(), "query\n", 6, MSG_NOSIGNAL);
-  server.Serve(now + platform::ModuleClientDeadlineMs, answer);
-  server.Serve(now + platform::ModuleClientDeadlineMs, answer);
-  EXPECT_EQ(ReadAvailable(clients.back()), "answer\n<closed>");
-  for (int fd : clients) close(fd);
+  for (size_t idleCount : {size_t{8}, size_t{100}, 3 * platform::MaxModuleClients}) {
+    std::vector<int> idle;
+    for (int refused = 0; idle.size() < idleCount; ) {
+      int fd = ConnectWithoutWaiting(path);
+      if (fd >= 0) {
+        idle.push_back(fd);
+        refused = 0;
+        continue;
+      }
+      // The queue is full: a pass of the server takes them.
+      ASSERT_LT(++refused, 3) << "the server takes no more connections after " << idle.size();
+      server.Serve(now, answer);
+    }
+    server.Serve(now, answer);
+    EXPECT_EQ(server.Clients(), std::min(idleCount, platform::MaxModuleClients)) << idleCount;
+    std::vector<pollfd> fds;
+    server.AddPollFds(fds);
+    EXPECT_EQ(fds.size(), server.Clients() + 1) << idleCount;  // the listening socket too
+    // A request behind them all: one pass takes the connection, reads it and answers it.
+    int asking = ConnectTo(path);
+    ASSERT_GE(asking, 0);
+    send(asking, "query\n", 6, MSG_NOSIGNAL);
+    server.Serve(now, answer);
+    EXPECT_EQ(ReadAvailable(asking), "answer\n<closed>") << idleCount;
+    // A request from a client that was held idle is answered in the pass that finds it too;
+    // the first ones made room for later ones once more were waiting than are held.
+    int held = idle.back();
+    send(held, "query\n", 6, MSG_NOSIGNAL);
+    server.Serve(now, answer);
+    EXPECT_EQ(ReadAvailable(held), "answer\n<closed>") << idleCount;
+    if (idleCount > platform::MaxModuleClients) {
+      EXPECT_EQ(ReadAvailable(idle.front()), "<closed>");
+    }
+    close(asking);
+    for (int fd : idle) close(fd);
+    server.Serve(now + platform::ModuleClientDeadlineMs, answer);
+    EXPECT_EQ(server.Clients(), 0u);
+  }
 }

@@ -16,6 +16,7 @@ std::string PasswordShell() {
   return "/bin/sh";
 }
 
+// /bin/sh is on every Debian system (dash, an essential package).
 TEST(LoginShell, ShellNamesItWhenItIsAnAbsoluteExecutableElseThePasswordDatabaseDoes) {
   const platform::Environment saved = platform::TheEnvironment();
   struct Case {
@@ -27,7 +28,7 @@ TEST(LoginShell, ShellNamesItWhenItIsAnAbsoluteExecutableElseThePasswordDatabase
       {"", PasswordShell()},
       {"sh", PasswordShell()},                    // not an absolute path
       {"/nonexistent/shell", PasswordShell()},    // not there
-      {"/etc/passwd", PasswordShell()},           // not executable
+      {SOURCE_DIR "/README.md", PasswordShell()},  // not executable
   };
   for (const Case& c : cases) {
     platform::Environment environment = saved;

@@ -55,6 +55,8 @@ check "build, run and test"
 grep -q "clang" "$work/err" && { echo "the fuzzing toolchain without --fuzz"; fail=1; }
 check "with --fuzz" --fuzz
 grep -q "libclang-rt-14-dev" "$work/err" || { echo "--fuzz without the fuzzing toolchain"; fail=1; }
+check "with --clang" --clang
+grep -q "clang libclang-rt-14-dev" "$work/err" || { echo "--clang without clang's sanitizer runtime"; fail=1; }
 # Without sudo at all.
 rm "$work/bin/sudo"
 check "without sudo"

@@ -109,6 +109,38 @@ TEST_F(Layouts, AnExecutableInItsOwnDirectoryIsPortable) {
             platform::LayoutKind::Portable);
 }
 
+// Portable, the program's files are read and written beside the program, and the swap files go
+// to the resident copy's own directory, so that copies from one folder keep apart.
+TEST_F(Layouts, PortableTheDosPathsReachTheProgramsDirectoryAndTheCopysOwn) {
+  fs::create_directories(dir_ / "brixdesk");
+  testing_support::WriteFile(dir_ / "brixdesk" / "BRIXB01", "topics");
+  platform::ProgramLayout layout =
+      platform::FindProgramLayout(dir_ / "brixdesk" / "brixl", With({{"HOME", "/h"}}));
+  ASSERT_EQ(layout.Kind, platform::LayoutKind::Portable);
+  fs::path copy = dir_ / "run" / "brixley" / "4242";
+  platform::UseProgramLayout(layout, copy);
+  std::string error;
+  ASSERT_TRUE(platform::PrepareProgramDirectory(error)) << error;
+  EXPECT_FALSE(fs::exists(dir_ / "brixdesk" / "brixopts.r"));  // nothing is copied in
+  struct Case {
+    const char* dosPath;
+    fs::path host;
+  } cases[] = {
+      {"C:\\brixdesk\\brixopts.r", dir_ / "brixdesk" / "brixopts.r"},
+      {"D:\\BRIXDESK\\brixb01", dir_ / "brixdesk" / "BRIXB01"},
+      {"brixopts.r", dir_ / "brixdesk" / "brixopts.r"},
+      {"C:\\DEZUDAV1.$$$", copy / "DEZUDAV1.$$$"},
+      {"Z:\\DEZUDAV2.$$$", copy / "DEZUDAV2.$$$"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ResolveDosPath(c.dosPath), c.host) << c.dosPath;
+  EXPECT_EQ(platform::ResolveDosPathForWriting("C:\\brixdesk\\brixopts.r", true),
+            dir_ / "brixdesk" / "brixopts.r");
+  // Without a directory for the copy the swap files resolve nowhere; the program's still do.
+  platform::UseProgramLayout(layout, {});
+  EXPECT_FALSE(platform::ResolveDosPath("C:\\DEZUDAV1.$$$"));
+  EXPECT_EQ(platform::ResolveDosPath("C:\\brixdesk\\BRIXB01"), dir_ / "brixdesk" / "BRIXB01");
+}
+
 TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
   fs::create_directories(dir_ / "bin");
   fs::create_directories(dir_ / "share" / "brixley");

@@ -1,6 +1,9 @@
 // Terminals beyond UTF-8 and colour: what the capabilities say for each environment (cursor
 // addressing, colours, NO_COLOR, GNU screen and tmux, the locale), and how the renderer draws the
 // box lines where the locale is not UTF-8: the terminal's alternate character set, or ASCII.
+// The capabilities come from the system's terminfo entries (xterm, xterm-256color, tmux-256color,
+// screen-256color, linux, vt100, vt52, sun, dumb): all of them are in ncurses-base, an essential
+// package that every Debian system has, and the bytes expected are those of its entries.
 #include <gtest/gtest.h>
 #include <vterm.h>
 

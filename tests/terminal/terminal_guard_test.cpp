@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,10 +61,11 @@ void Throw() { throw std::runtime_error("uncaught"); }
 // straight from the test body would be caught by the test framework instead).
 void LetAnExceptionEscape() noexcept { Throw(); }
 
-enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, HangUp };
+enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, HangUp, Signal };
 
 // In the child: the pty is the terminal; take it, then leave as told.
-[[noreturn]] void RunChild(int slave, WayOut way, const char* cursorReset = "") {
+[[noreturn]] void RunChild(int slave, WayOut way, int signalNumber = 0,
+                          const std::string& crashScreen = {}, const char* cursorReset = "") {
   setpgid(0, 0);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
@@ -71,6 +74,7 @@ enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, H
     _exit(90);
   // Tell the parent the terminal is taken.
   if (write(STDOUT_FILENO, "ready", 5) != 5) _exit(91);
+  if (!crashScreen.empty()) platform::SetCrashScreen(crashScreen.data(), crashScreen.size());
   switch (way) {
     case WayOut::Exit:
       std::exit(0);
@@ -90,6 +94,9 @@ enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, H
       break;
     case WayOut::HangUp:
       raise(SIGHUP);
+      break;
+    case WayOut::Signal:
+      raise(signalNumber);
       break;
   }
   _exit(92);
@@ -138,6 +145,65 @@ TEST(TerminalGuard, EveryWayOutGivesTheTerminalItsModesAndScreenBack) {
   }
 }
 
+// Every signal whose default action ends a program, the real-time ones included: the terminal
+// is given back and the program then ends by that signal; a crash first writes the screen it
+// was given.
+TEST(TerminalGuard, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  struct Case {
+    int Signal;
+    std::string CrashScreen;
+  };
+  std::vector<Case> cases = {{SIGUSR1, ""},   {SIGUSR2, ""},   {SIGALRM, ""},  {SIGVTALRM, ""},
+                             {SIGPROF, ""},   {SIGXCPU, ""},   {SIGPWR, ""},   {SIGSTKFLT, ""},
+                             {SIGIO, ""},     {SIGRTMIN, ""},  {SIGRTMAX, ""}, {SIGRTMIN + 3, ""},
+                             {SIGQUIT, ""},   {SIGBUS, ""},    {SIGXFSZ, ""},
+                             {SIGSEGV, "the shell's screen"}, {SIGQUIT, "the shell's screen"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.Signal)) + " " + c.CrashScreen);
+    Pty pty;
+    ASSERT_GE(pty.Master, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.Slave, &before), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) RunChild(pty.Slave, WayOut::Signal, c.Signal, c.CrashScreen);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string output = pty.Drain();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.Signal);
+    EXPECT_TRUE(output.ends_with(c.CrashScreen + LeaveBytes)) << output;
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.Slave, &after), 0);
+    EXPECT_TRUE(SameModes(before, after));
+  }
+}
+
+// Deferred, each signal that only asks the program to end is noted for the program to end in
+// order, once; a crash still ends the program at once.
+TEST(TerminalGuard, DeferredEndingSignalsAreNotedForAnOrderlyEnd) {
+  std::vector<int> deferred = {SIGHUP,  SIGTERM, SIGINT,  SIGUSR1,   SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSTKFLT, SIGIO,
+                               SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX};
+  for (int signalNumber : deferred) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!platform::InstallTerminalGuard(false, "") || !platform::DeferEndingSignals())
+        _exit(90);
+      raise(signalNumber);
+      int first = platform::TakeEndingSignal();
+      int second = platform::TakeEndingSignal();
+      _exit(first == signalNumber && second == 0 ? 0 : 91);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 // Where the program sets the cursor's shape, the way out gives the terminal its own shape back
 // with the reset it was given (terminfo's Se), on every way out; otherwise no shape is sent.
 TEST(TerminalGuard, TheCursorShapeIsGivenBackWithTheTerminalsOwnReset) {
@@ -156,7 +222,7 @@ TEST(TerminalGuard, TheCursorShapeIsGivenBackWithTheTerminalsOwnReset) {
     ASSERT_GE(pty.Master, 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) RunChild(pty.Slave, c.Way, c.Reset);
+    if (child == 0) RunChild(pty.Slave, c.Way, 0, {}, c.Reset);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     std::string output = pty.Drain();
