@@ -82,7 +82,10 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
       case 3: pen.Italic = true; break;
       case 4: pen.Underline = token == "4:0" ? std::string() : std::string(token); break;
       case 5: pen.Blink = true; break;
-      case 6: pen.RapidBlink = true; break;
+      case 6:
+        pen.RapidBlink = true;
+        touched |= SgrMisread;  // libvterm keeps no rapid blink: the mirror's cell blinks
+        break;
       case 7: pen.Reverse = true; break;
       case 8: pen.Conceal = true; break;
       case 9: pen.Strike = true; break;
@@ -114,6 +117,8 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
         break;  // fonts and the rarer looks are not followed
     }
   }
+  // What a terminal made of so many parameters is not known either: the mirror keeps its own.
+  if (tokens.size() > SgrParamsKept) touched &= ~SgrMisread;
   return touched;
 }
 

@@ -57,6 +57,8 @@ TEST(MirrorLooks, EachFormOfSgrComesBackAsTheLookItSet) {
       {"1;4:3;38:2::1:2:3;48;5;17", "\x1b[0;1;4:3;38;2;1;2;3;48;5;17m"},
       {"38;2;1;2;3", "\x1b[0;38;2;1;2;3m"},
       {"1;3;7;9;53", "\x1b[0;1;3;7;9;53m"},
+      {"6", "\x1b[0;5m"},
+      {"2;8", "\x1b[0;2;8m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Sgr);
