@@ -89,6 +89,12 @@ void FullReset(OutputState& s) {
   s = fresh;
 }
 
+// What may scroll a blank row in (or insert one), on a terminal without bce while a background
+// colour is set: the mirror is given it in the default colour.
+void ScrollMayBlank(OutputState& s) {
+  if (!s.BackColourErase && !s.Pen.Background.empty()) s.P.BlankDue = s.P.FontDue = true;
+}
+
 // The C0 controls, in any state but a string.
 void Control(OutputState& s, unsigned char ch) {
   switch (ch) {
@@ -103,6 +109,7 @@ void Control(OutputState& s, unsigned char ch) {
     case 0x0A:
     case 0x0B:
     case 0x0C:
+      ScrollMayBlank(s);
       Moved(s);
       return;
     case 0x0D: SetColumn(s, 0); return;
@@ -212,7 +219,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
       if (final == 'I') return SetColumn(s, (s.Column / TabWidth + count) * TabWidth);
       return SetColumn(s, std::max(0, ((s.Column + TabWidth - 1) / TabWidth - count) * TabWidth));
     case 'L':
-    case 'M': return Unknown(s);  // terminals differ on where the cursor is left
+    case 'M':
+      ScrollMayBlank(s);
+      return Unknown(s);  // terminals differ on where the cursor is left
     case 'g':
       s.P.TabsChanged = true;
       return;
@@ -241,8 +250,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
       for (int mode : n)
         if (mode == 4) s.Insert = final == 'h';
       return;
-    case 'A': case 'B': case 'd': case 'e':  // rows, erasing, scrolling: the column stays
-    case '@': case 'P': case 'X': case 'K': case 'J': case 'S': case 'T': return Moved(s);
+    case 'S': case 'T': ScrollMayBlank(s); return Moved(s);
+    case 'A': case 'B': case 'd': case 'e':  // rows, erasing: the column stays
+    case '@': case 'P': case 'X': case 'K': case 'J': return Moved(s);
     default: return;
   }
 }
@@ -254,8 +264,12 @@ void EndEscape(OutputState& s, unsigned char final, std::string_view inter) {
       case '8': return RestoreCursor(s, SavedSlot(s));
       case 'c': return FullReset(s);
       case 'D':
-      case 'M': return Moved(s);
-      case 'E': return SetColumn(s, 0);
+      case 'M':
+        ScrollMayBlank(s);
+        return Moved(s);
+      case 'E':
+        ScrollMayBlank(s);
+        return SetColumn(s, 0);
       case 'H': s.P.TabsChanged = true; return;
       case 'n': s.Shift = 2; return;
       case 'o': s.Shift = 3; return;
@@ -385,7 +399,7 @@ void TakeToken(OutputState& s, const OutputToken& t) {
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
-  state.P.FontDue = state.P.PenDue = state.P.ClearDue = false;
+  state.P.FontDue = state.P.PenDue = state.P.ClearDue = state.P.BlankDue = false;
   KeepUnfinished(state, bytes);
 }
 
@@ -397,6 +411,23 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
     TakeToken(state, token);
     if (!state.P.FontDue) continue;
     state.P.FontDue = false;
+    if (state.P.BlankDue) {
+      state.P.BlankDue = false;
+      // The default colour around the token (when it came whole), the pen after it.
+      size_t start = static_cast<size_t>(token.Bytes.data() - bytes.data());
+      bool whole = InGround(state.P.Tokens) && (token.Kind == OutputTokenKind::Control || token.Begins);
+      if (whole && start >= copied) {
+        mirror.append(bytes.substr(copied, start - copied));
+        mirror += "\x1b[49m";
+        mirror.append(token.Bytes);
+        copied = at;
+        mirror += MirrorPenSgr(state.Pen, state.P.Font);
+      } else {
+        mirror.append(bytes.substr(copied, at - copied));
+        copied = at;
+      }
+      continue;
+    }
     mirror.append(bytes.substr(copied, at - copied));
     copied = at;
     if (state.P.ClearDue) {

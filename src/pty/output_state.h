@@ -80,6 +80,9 @@ struct SavedCursorState {
 
 struct OutputState {
   int Rows = 25, Columns = 80;
+  // The terminal scrolls blank rows in with the background colour set (terminfo bce), as
+  // libvterm does; else they come in the default colour, and the mirror is given them so.
+  bool BackColourErase = true;
 
   // G0-G3 as designated: the bytes after Esc ("(B", ")0", "-A"); GL is Shift (SI 0, SO 1,
   // LS2 2, LS3 3).
@@ -140,6 +143,8 @@ struct OutputState {
                                 // other than the pen's looks
     bool PenDue = false;        // and one libvterm misreads: the mirror is given the whole pen
                                 // (FontDue is set with it)
+    bool BlankDue = false;      // a scroll comes without bce while a background is set: the
+                                // mirror takes it in the default colour (FontDue is set with it)
     bool ClearDue = false;      // DECCOLM (?3), which libvterm ignores, has cleared the screen
                                 // and homed the cursor (FontDue is set with it)
     bool operator==(const Parser&) const = default;

@@ -85,6 +85,9 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   h.TerminalFd = OpenTerminalWriter();
   ReadTerminalSize(h.Rows, h.Columns);
   h.Books = std::make_unique<ShellBooks>(h.Rows, h.Columns);
+  h.Books->Change([&setup](OutputState& record, ScreenMirror&) {
+    record.BackColourErase = setup.Caps.BackColourErase;  // the mirror scrolls as the terminal
+  });
   h.Started = true;
   WriteHostTerminal(h, setup.Messages);
   h.Books->HandOn(setup.Messages);  // kept at once: the books' thread is not started yet

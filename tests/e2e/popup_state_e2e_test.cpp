@@ -157,6 +157,7 @@ const StateCase StateCases[] = {
     {"UnderlineColourWithoutUnderline", "a\x1b[58;5;196mb\x1b[58;2;1;2;3mc", " d"},
     {"ColonColours", "\x1b[38:2::250:10:10mA\x1b[38:2:0:250:10:10mB\x1b[48:2::9:8:7mC\x1b[38:5:208mD",
      "E"},
+    {"RowsScrolledInWithABackground", "\x1b[25;1H\x1b[44mblue\n\nmore\x1b[2S\x1b[1;1H\x1bM", " x\n\n"},
     {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
     {"ColumnModeOffClears", "\x1b[5;5Hold text\x1b[?3lnew", " more"},
     {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},

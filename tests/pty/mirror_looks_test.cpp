@@ -117,3 +117,51 @@ TEST(MirrorLooks, CellsKeepTheirLooksBesideTheMirror) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blank rows scrolled in while a background colour is set: in that colour where the terminal
+// has bce (as libvterm does), else in the default colour, as the terminal leaves them.
+TEST(MirrorLooks, RowsScrolledInTakeTheBackgroundOnlyWithBackColourErase) {
+  const std::string blue = "\x1b[0;44m";
+  struct Case {
+    const char* Name;
+    std::string Output;
+    int BlankRow;  // a row scrolled in or inserted, blank
+  } cases[] = {
+      {"line feeds", "\x1b[44m\x1b[5;1Hb\n\n", 4},
+      {"index", "\x1b[44m\x1b[5;1Hb\x1b" "D", 4},
+      {"next line", "\x1b[44m\x1b[5;1Hb\x1b" "E", 4},
+      {"reverse index", "\x1b[44m\x1b[1;1H\x1bM", 0},
+      {"scroll up", "\x1b[44m\x1b[2S", 4},
+      {"scroll down", "\x1b[44m\x1b[T", 0},
+      {"insert line", "\x1b[44m\x1b[2;1H\x1b[L", 1},
+      {"delete line", "\x1b[44m\x1b[2;1H\x1b[M", 4},
+      {"over two writes", "\x1b[44m\x1b[5;1Hb\n\x1b[3", 4},
+  };
+  for (const Case& c : cases) {
+    for (bool bce : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (bce ? " with bce" : " without"));
+      platform::OutputState record;
+      record.BackColourErase = bce;
+      platform::ScreenMirror mirror(5, 20);
+      mirror.UseFonts(record.Fonts);
+      std::string marked;
+      platform::TrackOutput(record, c.Output, marked);
+      mirror.Feed(marked.empty() ? c.Output : marked);
+      const std::string after = "\x1b[3;10Hx";  // the pen goes on as it was
+      platform::TrackOutput(record, after, marked);
+      mirror.Feed(marked.empty() ? after : marked);
+      std::string repaint = mirror.RepaintCellBytes();
+      std::string row = "\x1b[" + std::to_string(c.BlankRow + 1) + ";1H";
+      size_t at = repaint.find(row);
+      ASSERT_NE(at, std::string::npos);
+      // An erased row is erased again; one in the background colour is written so.
+      bool erased = repaint.compare(at, row.size() + 3, row + "\x1b[K") == 0;
+      EXPECT_EQ(erased, !bce) << testing::PrintToString(repaint);
+      EXPECT_NE(repaint.find(blue + "x"), std::string::npos) << testing::PrintToString(repaint);
+    }
+  }
+}
+
+}  // namespace
