@@ -98,7 +98,8 @@ struct Pane {
     return Tmux.Capture().find("Help-F1") == std::string::npos;
   }
 
-  std::string Cells() { return VisibleCells(Tmux.Capture(true)); }
+  // Spaces written at the ends of rows (trailing) are told from cleared cells.
+  std::string Cells(bool trailing = false) { return VisibleCells(Tmux.Capture(true, trailing)); }
 
   // The resident host's process: the parent of its shell.
   pid_t HostPid() {
@@ -118,6 +119,7 @@ struct StateCase {
   // left open is set by tmux as the pop-up ends it, which any end of a string does in tmux; one
   // longer than the bound keeps what came before the pop-up.)
   bool TitleCompleted = false;
+  bool Trailing = false;  // the cells compared with the spaces written at the ends of rows
 };
 
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.Name; }
@@ -157,7 +159,10 @@ const StateCase StateCases[] = {
     {"UnderlineColourWithoutUnderline", "a\x1b[58;5;196mb\x1b[58;2;1;2;3mc", " d"},
     {"ColonColours", "\x1b[38:2::250:10:10mA\x1b[38:2:0:250:10:10mB\x1b[48:2::9:8:7mC\x1b[38:5:208mD",
      "E"},
-    {"RowsScrolledInWithABackground", "\x1b[25;1H\x1b[44mblue\n\nmore\x1b[2S\x1b[1;1H\x1bM", " x\n\n"},
+    {"RowsScrolledInWithABackground", "\x1b[25;1H\x1b[44mblue\n\nmore\x1b[2S\x1b[1;1H\x1bM", " x\n\n",
+     80, 25, false, true},
+    {"SpacesWrittenWithABackground", "\x1b[3;1H\x1b[44m" + std::string(80, ' ') + "\x1b[5;1Hbar   \x1b[0m", "x",
+     80, 25, false, true},
     {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
     {"ColumnModeOffClears", "\x1b[5;5Hold text\x1b[?3lnew", " more"},
     {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},
@@ -177,20 +182,20 @@ TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   ASSERT_TRUE(plain.Install(c.Columns, c.Rows));
   ASSERT_TRUE(popped.RunStates(c.Before, c.After));
   ASSERT_TRUE(plain.RunStates(c.Before, c.After));
-  std::string before = popped.Cells();
+  std::string before = popped.Cells(c.Trailing);
   std::string state = popped.Tmux.PaneFormat(PaneState);
-  ASSERT_EQ(before, plain.Cells());
+  ASSERT_EQ(before, plain.Cells(c.Trailing));
 
   ASSERT_TRUE(popped.PopUpAndBack()) << popped.Tmux.Capture();
-  for (int i = 0; i < 100 && popped.Cells() != before; ++i) Pause(20);
-  EXPECT_EQ(popped.Cells(), before);
+  for (int i = 0; i < 100 && popped.Cells(c.Trailing) != before; ++i) Pause(20);
+  EXPECT_EQ(popped.Cells(c.Trailing), before);
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), state);
 
   popped.Tmux.SendKeys({"Enter"});
   plain.Tmux.SendKeys({"Enter"});
   ASSERT_TRUE(popped.WaitForFileAndStillPane("after.done"));
   ASSERT_TRUE(plain.WaitForFileAndStillPane("after.done"));
-  EXPECT_EQ(popped.Cells(), plain.Cells());
+  EXPECT_EQ(popped.Cells(c.Trailing), plain.Cells(c.Trailing));
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), plain.Tmux.PaneFormat(PaneState));
   if (c.TitleCompleted) {
     EXPECT_EQ(popped.Tmux.PaneFormat("#{pane_title}"), plain.Tmux.PaneFormat("#{pane_title}"));

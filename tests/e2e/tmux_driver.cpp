@@ -411,9 +411,10 @@ void TmuxSession::RecordOutput(const std::filesystem::path& file) {
   Run({"pipe-pane", "-O", "-t", "brix", "cat >> " + Quoted(file.string())});
 }
 
-std::string TmuxSession::Capture(bool withAttributes) {
+std::string TmuxSession::Capture(bool withAttributes, bool trailingSpaces) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "brix"};
   if (withAttributes) arguments.push_back("-e");
+  if (trailingSpaces) arguments.push_back("-N");
   return Run(arguments);
 }
 
