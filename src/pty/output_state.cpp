@@ -91,8 +91,12 @@ void FullReset(OutputState& s) {
 
 // What may scroll a blank row in (or insert one), on a terminal without bce while a background
 // colour is set: the mirror is given it in the default colour.
-void ScrollMayBlank(OutputState& s) {
-  if (!s.BackColourErase && !s.Pen.Background.empty()) s.P.BlankDue = s.P.FontDue = true;
+[[gnu::noinline]] void BlankIfBackground(OutputState& s) {
+  if (!s.Pen.Background.empty()) s.P.BlankDue = s.P.FontDue = true;
+}
+
+inline void ScrollMayBlank(OutputState& s) {
+  if (!s.BackColourErase) [[unlikely]] BlankIfBackground(s);
 }
 
 // The C0 controls, in any state but a string.
@@ -403,45 +407,58 @@ void TrackOutput(OutputState& state, std::string_view bytes) {
   KeepUnfinished(state, bytes);
 }
 
+namespace {
+
+// What an SGR, a scroll or DECCOLM needs the mirror to be given beside the output, once the token
+// ending at `at` is taken: the output up to there copied, with what the mirror needs. Kept out of
+// the loop over the tokens, which most output passes without a stop.
+[[gnu::noinline]] void MarkForMirror(OutputState& state, std::string_view bytes,
+                                     const OutputToken& token, size_t at, size_t& copied,
+                                     std::string& mirror) {
+  state.P.FontDue = false;
+  if (state.P.BlankDue) {
+    state.P.BlankDue = false;
+    // The default colour around the token (when it came whole), the pen after it.
+    size_t start = static_cast<size_t>(token.Bytes.data() - bytes.data());
+    bool whole = InGround(state.P.Tokens) && (token.Kind == OutputTokenKind::Control || token.Begins);
+    if (whole && start >= copied) {
+      mirror.append(bytes.substr(copied, start - copied));
+      mirror += "\x1b[49m";
+      mirror.append(token.Bytes);
+      copied = at;
+      mirror += MirrorPenSgr(state.Pen, state.P.Font);
+    } else {
+      mirror.append(bytes.substr(copied, at - copied));
+      copied = at;
+    }
+    return;
+  }
+  mirror.append(bytes.substr(copied, at - copied));
+  copied = at;
+  if (state.P.ClearDue) {
+    state.P.ClearDue = false;
+    mirror += "\x1b[H\x1b[2J";
+    return;
+  }
+  if (state.P.PenDue) {
+    state.P.PenDue = false;
+    mirror += MirrorPenSgr(state.Pen, state.P.Font);  // over what libvterm made of the SGR
+    return;
+  }
+  const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + state.P.Font), 'm'};
+  mirror.append(font, sizeof font);
+}
+
+}  // namespace
+
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
   mirror.clear();
   OutputToken token;
   size_t copied = 0;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) {
     TakeToken(state, token);
-    if (!state.P.FontDue) continue;
-    state.P.FontDue = false;
-    if (state.P.BlankDue) {
-      state.P.BlankDue = false;
-      // The default colour around the token (when it came whole), the pen after it.
-      size_t start = static_cast<size_t>(token.Bytes.data() - bytes.data());
-      bool whole = InGround(state.P.Tokens) && (token.Kind == OutputTokenKind::Control || token.Begins);
-      if (whole && start >= copied) {
-        mirror.append(bytes.substr(copied, start - copied));
-        mirror += "\x1b[49m";
-        mirror.append(token.Bytes);
-        copied = at;
-        mirror += MirrorPenSgr(state.Pen, state.P.Font);
-      } else {
-        mirror.append(bytes.substr(copied, at - copied));
-        copied = at;
-      }
-      continue;
-    }
-    mirror.append(bytes.substr(copied, at - copied));
-    copied = at;
-    if (state.P.ClearDue) {
-      state.P.ClearDue = false;
-      mirror += "\x1b[H\x1b[2J";
-      continue;
-    }
-    if (state.P.PenDue) {
-      state.P.PenDue = false;
-      mirror += MirrorPenSgr(state.Pen, state.P.Font);  // over what libvterm made of the SGR
-      continue;
-    }
-    const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + state.P.Font), 'm'};
-    mirror.append(font, sizeof font);
+    if (state.P.FontDue) [[unlikely]]
+      MarkForMirror(state, bytes, token, at, copied, mirror);
   }
   if (copied > 0) mirror.append(bytes.substr(copied));
   KeepUnfinished(state, bytes);

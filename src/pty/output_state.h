@@ -112,19 +112,7 @@ struct OutputState {
 
   OpenString String = OpenString::None;
 
-  // The hyperlink the output left open (OSC 8): its parameters and URI ("8;id=1;http://..."),
-  // empty when none is open.
-  std::string Link;
-
-  // The piece the output broke off in (an escape, a control sequence, a string, a UTF-8
-  // character), from its first byte and at most UnfinishedBound bytes of it; UnfinishedCut: it
-  // is longer. Kept at the end of each TrackOutput, never in its loop.
-  std::string Unfinished;
-  bool UnfinishedCut = false;
-
   SavedCursorState Saved[2];  // the normal and the alternate screen's
-
-  MirrorFonts Fonts;  // the looks the mirror's fonts stand for
 
   // The parser between two pieces of output.
   struct Parser {
@@ -136,8 +124,6 @@ struct OutputState {
     int Continuation = 0;       // its bytes still to come
     int LastWidth = 1;          // of the last character written (for REP)
     int Font = 0;               // the mirror's font for the pen
-    std::string LinkBytes;      // an OSC in progress that may set a hyperlink, as it came
-    bool LinkCollecting = false;
     bool TabsChanged = false;   // tab stops other than every eight columns
     bool FontDue = false;       // an SGR has just ended that may leave the mirror's font
                                 // other than the pen's looks
@@ -149,6 +135,21 @@ struct OutputState {
                                 // and homed the cursor (FontDue is set with it)
     bool operator==(const Parser&) const = default;
   } P;
+
+  // Kept apart from the fields the loop over the tokens reads:
+  // The piece the output broke off in (an escape, a control sequence, a string, a UTF-8
+  // character), from its first byte and at most UnfinishedBound bytes of it; UnfinishedCut: it
+  // is longer. Kept at the end of each TrackOutput, never in its loop.
+  std::string Unfinished;
+  bool UnfinishedCut = false;
+
+  // The hyperlink the output left open (OSC 8): its parameters and URI ("8;id=1;http://..."),
+  // empty when none is open.
+  std::string Link;
+
+  std::string LinkBytes;  // an OSC in progress that may set a hyperlink, as it came
+  bool LinkCollecting = false;
+  MirrorFonts Fonts;  // the looks the mirror's fonts stand for
   bool operator==(const OutputState&) const = default;
 };
 

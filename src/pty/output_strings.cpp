@@ -47,19 +47,18 @@ void KeepUnfinished(OutputState& s, std::string_view bytes) {
 // OSC 8 opens a hyperlink (a URI) or ends it (none): the record keeps the one open, from the
 // pieces of the string as they came.
 void FollowLink(OutputState& s, const OutputToken& t) {
-  OutputState::Parser& p = s.P;
   if (t.Begins) {
-    p.LinkBytes.clear();
-    p.LinkCollecting = true;
+    s.LinkBytes.clear();
+    s.LinkCollecting = true;
   }
-  if (!p.LinkCollecting) return;
+  if (!s.LinkCollecting) return;
   constexpr std::string_view Opening = "\x1b]8;";
-  p.LinkBytes += t.Bytes;
-  std::string_view bytes = p.LinkBytes;
+  s.LinkBytes += t.Bytes;
+  std::string_view bytes = s.LinkBytes;
   bool fits = bytes.size() <= LinkBound + Opening.size() + 2;
   if (!fits || (bytes.size() >= Opening.size() && !bytes.starts_with(Opening)) ||
       t.End != SequenceEnd::Open) {
-    p.LinkCollecting = false;
+    s.LinkCollecting = false;
     if (fits && t.End == SequenceEnd::Dispatched && bytes.starts_with(Opening)) {
       bytes.remove_prefix(2);
       bytes.remove_suffix(t.Final == 0x07 ? 1 : 2);
@@ -67,7 +66,7 @@ void FollowLink(OutputState& s, const OutputToken& t) {
       bool open = uri != std::string_view::npos && uri + 1 < bytes.size();
       s.Link = open ? std::string(bytes) : std::string();
     }
-    std::string().swap(p.LinkBytes);
+    std::string().swap(s.LinkBytes);
   }
 }
 
