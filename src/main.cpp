@@ -38,7 +38,7 @@
 
 namespace {
 
-std::unique_ptr<platform::HostMachine> machine;
+std::unique_ptr<platform::HostMachine> hostMachine;
 std::unique_ptr<resident::Engine> engine;
 platform::TerminalCaps caps;
 std::string socketBase;       // the user's socket directory, which holds one directory a copy
@@ -52,7 +52,7 @@ std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakeP
 // the terminal is given back (EndForReal, through the machine's links).
 [[noreturn]] void EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
-  (void)platform::DosEndProgram(*machine, static_cast<uint8_t>(exitCode));
+  (void)platform::DosEndProgram(*hostMachine, static_cast<uint8_t>(exitCode));
   std::exit(exitCode);
 }
 
@@ -113,7 +113,7 @@ std::vector<std::string> CopyTerminals() { return platform::ResidentCopyTerminal
 
 // The resident copy's image is gone with its swap file: the unload needs nothing of it.
 bool UnloadWithoutImage() {
-  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*machine, engine->Swap.SwapFile1).Ok)
+  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*hostMachine, engine->Swap.SwapFile1).Ok)
     return false;
   resident::TakeOutOfService(*engine);
   resident::ReleaseResidentMemory(*engine);
@@ -132,7 +132,7 @@ class MachineLinks final : public platform::HostLinks {
   void EndProgram(int exitCode) override { EndForReal(exitCode); }
   void SendToShell(std::string_view bytes) override { platform::SendToShell(*ptyHost, bytes); }
   void ShowCell(int column, int row, platform::Cell cell) override {
-    if (machine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
+    if (hostMachine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
   }
   void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
   bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
@@ -162,7 +162,7 @@ class ProgramConsole final : public platform::Console {
   platform::DosDate Today() override { return Now().Today(); }
 
  private:
-  platform::Console& Now() { return machine->Dos.Resident ? popup_ : terminal_; }
+  platform::Console& Now() { return hostMachine->Dos.Resident ? popup_ : terminal_; }
   platform::Console& terminal_;
   platform::Console& popup_;
 };
@@ -170,7 +170,7 @@ class ProgramConsole final : public platform::Console {
 // The program has gone resident: what the host needs to run the user's shell.
 platform::PtyHostSetup ResidentSetup() {
   platform::PtyHostSetup setup;
-  setup.Machine = machine.get();
+  setup.Machine = hostMachine.get();
   setup.Caps = caps;
   const std::optional<std::string>& term = platform::TheEnvironment().Term;
   setup.Term = term ? term->c_str() : nullptr;
@@ -214,11 +214,11 @@ int main(int argc, char** argv) {
 
   static MachineLinks links;
   state::ProgramImage& image = state::Image();
-  machine = std::make_unique<platform::HostMachine>(
+  hostMachine = std::make_unique<platform::HostMachine>(
       std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), links,
       platform::HostPlaces{&screen::Kit().Surface, socketDirectory});
-  engine = std::make_unique<resident::Engine>(*machine, image.Resident);
-  static platform::PopupConsole popup(*ptyHost, *machine, caps);
+  engine = std::make_unique<resident::Engine>(*hostMachine, image.Resident);
+  static platform::PopupConsole popup(*ptyHost, *hostMachine, caps);
   static ProgramConsole console(platform::TheTerminalConsole(), popup);
   screen::ScreenInit(console);
   resident::StartEngine(*engine);
