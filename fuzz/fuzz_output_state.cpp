@@ -1,7 +1,7 @@
 // The output record on any bytes the shell may write, fed in two pieces and with the copy for
 // the mirror: it never crashes, its memory stays bounded, its column stays on the screen, the
-// copy for the mirror holds the output in order, and an open string or sequence, once ended,
-// is ended.
+// copy for the mirror holds the output in order, and the piece the output broke off in is
+// bounded and kept only inside one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state.Column < -1 || state.Column >= state.Columns) std::abort();
     if (state.P.Tokens.ParamCount > 64 || state.P.Tokens.IntermediateCount > 4) std::abort();
   }
-  platform::CloseOpenString(state);
-  if (state.String != platform::OpenString::None || !platform::CloseOpenString(state).empty())
-    std::abort();
+  // The piece the output broke off in is bounded, and none is kept outside one.
+  if (state.Unfinished.size() > platform::UnfinishedBound) std::abort();
+  bool open = platform::PlaceOf(state.P.Tokens) != platform::TokenizerPlace::Ground ||
+              state.String != platform::OpenString::None || state.P.Continuation > 0;
+  if (!open && !platform::UnfinishedBytes(state).empty()) std::abort();
   return 0;
 }

@@ -69,8 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(condenser.Sequence.size() <= 64);
   }
   platform::FlushCondensed(condenser, feed);
-  platform::CloseOpenString(state);
-  Check(platform::PlaceOf(state.P.Tokens) == platform::TokenizerPlace::Ground);
-  Check(state.String == platform::OpenString::None);
+  Check(state.Unfinished.size() <= platform::UnfinishedBound);
   return 0;
 }

@@ -17,6 +17,7 @@ struct SgrTokens {
   uint32_t Start[65];
   uint32_t Length[65];
   size_t Count = 0;
+  bool Colon = false;  // sub-parameters among them
   size_t size() const { return Count; }
   std::string_view operator[](size_t i) const { return Params.substr(Start[i], Length[i]); }
 };
@@ -30,6 +31,8 @@ SgrTokens Split(std::string_view params) {
       tokens.Start[tokens.Count] = static_cast<uint32_t>(start);
       tokens.Length[tokens.Count++] = static_cast<uint32_t>(i - start);
       start = i + 1;
+    } else if (params[i] == ':') {
+      tokens.Colon = true;
     }
   }
   return tokens;
@@ -75,6 +78,7 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
   SgrTokens tokens = Split(params);
   // A terminal takes so many parameters only in part: what it did with the font is not known.
   int touched = tokens.size() > SgrParamsKept ? SgrFont : 0;
+  if (tokens.Colon) touched |= SgrMisread;
   for (size_t i = 0; i < tokens.size(); ++i) {
     std::string_view token = tokens[i];
     int n = TokenNumber(token);
@@ -89,7 +93,10 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
       case 3: pen.Italic = true; break;
       case 4: pen.Underline = token == "4:0" ? std::string() : std::string(token); break;
       case 5: pen.Blink = true; break;
-      case 6: pen.RapidBlink = true; break;
+      case 6:
+        pen.RapidBlink = true;
+        touched |= SgrMisread;  // libvterm keeps no rapid blink: the mirror's cell blinks
+        break;
       case 7: pen.Reverse = true; break;
       case 8: pen.Conceal = true; break;
       case 9: pen.Strike = true; break;
@@ -107,20 +114,103 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
       case 49: pen.Background.clear(); break;
       case 53: pen.Overline = true; break;
       case 55: pen.Overline = false; break;
-      case 58: pen.UnderlineColour = TakeColour(tokens, i); break;
-      case 59: pen.UnderlineColour.clear(); break;
+      case 58:
+        pen.UnderlineColour = TakeColour(tokens, i);
+        touched |= SgrMisread;
+        break;
+      case 59:
+        pen.UnderlineColour.clear();
+        touched |= SgrMisread;
+        break;
       default:
         if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground.assign(token);
         if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background.assign(token);
         break;  // fonts and the rarer looks are not followed
     }
   }
+  // What a terminal made of so many parameters is not known either: the mirror keeps its own.
+  if (tokens.size() > SgrParamsKept) touched &= ~SgrMisread;
   return touched;
 }
 
-int MirrorFont(const OutputPen& pen) {
-  return (pen.Dim ? MirrorFontDim : 0) | (pen.Conceal ? MirrorFontConceal : 0) |
-         (pen.Overline ? MirrorFontOverline : 0);
+namespace {
+
+// A colour of the pen ("31", "38;5;208", "38:2::9:8:7", "38:2:0:9:8:7") in libvterm's forms:
+// parameters split by ';', an RGB colour without a colour space.
+void AppendMirrorColour(std::string& sgr, std::string_view colour) {
+  if (colour.find(':') == std::string_view::npos) {
+    sgr += ';';
+    sgr += colour;
+    return;
+  }
+  std::string_view parts[8];
+  size_t count = 0;
+  for (size_t start = 0; count < std::size(parts);) {
+    size_t end = colour.find(':', start);
+    parts[count++] = colour.substr(start, end == std::string_view::npos ? end : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  int kind = count > 1 ? TokenNumber(parts[1]) : 0;
+  if (kind == 5 && count >= 3) {
+    sgr += ';' + std::string(parts[0]) + ";5;" + std::string(parts[2]);
+  } else if (kind == 2 && count >= 5) {
+    size_t r = count >= 6 ? 3 : 2;  // with a colour space (empty or not) before the three
+    sgr += ';' + std::string(parts[0]) + ";2";
+    for (size_t k = r; k < r + 3; ++k) sgr += ';' + std::to_string(TokenNumber(parts[k]));
+  }
+}
+
+}  // namespace
+
+std::string MirrorPenSgr(const OutputPen& pen, int font) {
+  std::string sgr = "\x1b[0";
+  if (pen.Bold) sgr += ";1";
+  if (pen.Italic) sgr += ";3";
+  if (!pen.Underline.empty()) {
+    if (pen.Underline == "21" || pen.Underline == "4:2") sgr += ";21";
+    else if (pen.Underline == "4:3") sgr += ";4:3";
+    else sgr += ";4";
+  }
+  if (pen.Blink || pen.RapidBlink) sgr += ";5";
+  if (pen.Reverse) sgr += ";7";
+  if (pen.Strike) sgr += ";9";
+  sgr += ";1" + std::to_string(font);
+  if (!pen.Foreground.empty()) AppendMirrorColour(sgr, pen.Foreground);
+  if (!pen.Background.empty()) AppendMirrorColour(sgr, pen.Background);
+  return sgr + "m";
+}
+
+namespace {
+
+// An underline style libvterm does not keep: dotted, dashed ("4:4", "4:5"; the pen keeps no
+// other of three bytes).
+bool UnderlineBeyondMirror(const std::string& underline) {
+  return underline.size() == 3 && (underline[2] == '4' || underline[2] == '5');
+}
+
+}  // namespace
+
+int MirrorFont(MirrorFonts& fonts, const OutputPen& pen) {
+  bool beyond = UnderlineBeyondMirror(pen.Underline);
+  if (!HasMirrorLooks(pen)) return 0;
+  MirrorLooks looks;
+  looks.Dim = pen.Dim;
+  looks.Conceal = pen.Conceal;
+  looks.Overline = pen.Overline;
+  if (beyond) looks.Underline = pen.Underline;
+  looks.UnderlineColour = pen.UnderlineColour;
+  size_t font = 1;
+  for (size_t n = 1; n < fonts.Looks.size(); ++n) {
+    if (fonts.Used[n] != 0 && fonts.Looks[n] == looks) {
+      font = n;
+      break;
+    }
+    if (fonts.Used[n] < fonts.Used[font]) font = n;  // the free or oldest so far
+  }
+  fonts.Looks[font] = looks;
+  fonts.Used[font] = ++fonts.Clock;
+  return static_cast<int>(font);
 }
 
 std::string OutputPenSgr(const OutputPen& pen) {

@@ -28,13 +28,15 @@ void AppendInputModes(std::string& out, uint16_t modes, bool set) {
 }  // namespace
 
 std::string PopupStateBytes(const OutputState& state) {
-  std::string out = "\x1b(B\x0f";           // G0 ASCII, shifted in
+  std::string out(EndAnyStringBytes());
+  out += "\x1b(B\x0f";  // G0 ASCII, shifted in
   out += "\x1b[4l\x1b[?6l\x1b[r";  // no insert, no origin mode, the whole screen scrolls
   out += "\x1b[?7h\x1b[0m";
   if (state.LeftRightMode) AppendMode(out, 69, false);  // and the margins with it
   if (state.ReverseScreen) AppendMode(out, 5, false);
   AppendInputModes(out, state.InputModes, false);
   if (state.ModifyOtherKeys != 0) out += "\x1b[>4m";
+  if (!state.Link.empty()) out += "\x1b]8;;\x1b\\";  // the pop-up's cells link nowhere
   return out;
 }
 
@@ -75,6 +77,7 @@ std::string ShellStateBytes(const OutputState& state, const ShellCursor& cursor)
   // A shape the shell never set stays the terminal's own: none is sent.
   if (state.CursorShapeSet) out += "\x1b[" + std::to_string(state.CursorShape) + " q";
   AppendMode(out, 25, state.CursorVisible);
+  if (!state.Link.empty()) out += "\x1b]" + state.Link + "\x1b\\";
   return out;
 }
 

@@ -4,6 +4,7 @@
 // Esc or CAN or SUB, nothing in them counts.
 #include "pty/output_state.h"
 #include "pty/output_numbers.h"
+#include "pty/output_strings.h"
 #include "pty/output_tokens.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ void SaveCursor(OutputState& s, SavedCursorState& slot) {
   slot.Designations = s.Designations;
   slot.Shift = s.Shift;
   slot.Origin = s.Origin;
+  slot.Font = s.P.Font;
 }
 
 void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
@@ -63,6 +65,7 @@ void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
   s.Designations = slot.Designations;
   s.Shift = slot.Shift;
   s.Origin = slot.Origin;
+  s.P.Font = slot.Font;
   Moved(s);
 }
 
@@ -75,6 +78,7 @@ void SoftReset(OutputState& s) {
   s.Designations = OutputState{}.Designations;
   s.Shift = 0;
   s.Saved[0] = s.Saved[1] = SavedCursorState{};
+  s.P.Font = 0;
   Moved(s);
 }
 
@@ -83,6 +87,16 @@ void FullReset(OutputState& s) {
   fresh.Rows = s.Rows;
   fresh.Columns = s.Columns;
   s = fresh;
+}
+
+// What may scroll a blank row in (or insert one), on a terminal without bce while a background
+// colour is set: the mirror is given it in the default colour.
+[[gnu::noinline]] void BlankIfBackground(OutputState& s) {
+  if (!s.Pen.Background.empty()) s.P.BlankDue = s.P.FontDue = true;
+}
+
+inline void ScrollMayBlank(OutputState& s) {
+  if (!s.BackColourErase) [[unlikely]] BlankIfBackground(s);
 }
 
 // The C0 controls, in any state but a string.
@@ -99,6 +113,7 @@ void Control(OutputState& s, unsigned char ch) {
     case 0x0A:
     case 0x0B:
     case 0x0C:
+      ScrollMayBlank(s);
       Moved(s);
       return;
     case 0x0D: SetColumn(s, 0); return;
@@ -110,6 +125,10 @@ void Control(OutputState& s, unsigned char ch) {
 
 void PrivateMode(OutputState& s, int mode, bool set) {
   switch (mode) {
+    case 3:  // DECCOLM: the width stays the terminal's, the screen is cleared, the cursor homed
+      SetColumn(s, 0);
+      s.P.ClearDue = s.P.FontDue = true;
+      return;
     case 5: s.ReverseScreen = set; return;
     case 6:
       s.Origin = set;
@@ -159,10 +178,12 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
     params.remove_prefix(1);
   }
   if (final == 'm' && marker == 0 && inter.empty()) {
-    int before = MirrorFont(s.Pen);
+    int before = s.P.Font;
     int touched = ApplySgr(s.Pen, params);
-    int after = MirrorFont(s.Pen);
-    s.P.FontDue = after != before || (touched & SgrFont) || ((touched & SgrReset) && after != 0);
+    int after = s.P.Font = HasMirrorLooks(s.Pen) ? MirrorFont(s.Fonts, s.Pen) : 0;
+    s.P.PenDue = (touched & SgrMisread) != 0;
+    s.P.FontDue = s.P.PenDue || after != before || (touched & SgrFont) ||
+                  ((touched & SgrReset) && after != 0);
     return;
   }
   CsiNumbers n = Numbers(params);
@@ -202,7 +223,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
       if (final == 'I') return SetColumn(s, (s.Column / TabWidth + count) * TabWidth);
       return SetColumn(s, std::max(0, ((s.Column + TabWidth - 1) / TabWidth - count) * TabWidth));
     case 'L':
-    case 'M': return Unknown(s);  // terminals differ on where the cursor is left
+    case 'M':
+      ScrollMayBlank(s);
+      return Unknown(s);  // terminals differ on where the cursor is left
     case 'g':
       s.P.TabsChanged = true;
       return;
@@ -231,8 +254,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
       for (int mode : n)
         if (mode == 4) s.Insert = final == 'h';
       return;
-    case 'A': case 'B': case 'd': case 'e':  // rows, erasing, scrolling: the column stays
-    case '@': case 'P': case 'X': case 'K': case 'J': case 'S': case 'T': return Moved(s);
+    case 'S': case 'T': ScrollMayBlank(s); return Moved(s);
+    case 'A': case 'B': case 'd': case 'e':  // rows, erasing: the column stays
+    case '@': case 'P': case 'X': case 'K': case 'J': return Moved(s);
     default: return;
   }
 }
@@ -244,8 +268,12 @@ void EndEscape(OutputState& s, unsigned char final, std::string_view inter) {
       case '8': return RestoreCursor(s, SavedSlot(s));
       case 'c': return FullReset(s);
       case 'D':
-      case 'M': return Moved(s);
-      case 'E': return SetColumn(s, 0);
+      case 'M':
+        ScrollMayBlank(s);
+        return Moved(s);
+      case 'E':
+        ScrollMayBlank(s);
+        return SetColumn(s, 0);
       case 'H': s.P.TabsChanged = true; return;
       case 'n': s.Shift = 2; return;
       case 'o': s.Shift = 3; return;
@@ -285,6 +313,7 @@ void Utf8Byte(OutputState& s, unsigned char ch) {
 
 void TakeSequence(OutputState& s, const OutputToken& t) {
   OutputState::Parser& p = s.P;
+  if (t.Sequence == SequenceKind::Osc) FollowLink(s, t);
   if (p.StringHeld) {  // an Esc ends the held string once its sequence ends
     p.StringHeld = false;
     p.StringEnding = true;
@@ -374,8 +403,53 @@ void TakeToken(OutputState& s, const OutputToken& t) {
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
-  state.P.FontDue = false;
+  state.P.FontDue = state.P.PenDue = state.P.ClearDue = state.P.BlankDue = false;
+  KeepUnfinished(state, bytes);
 }
+
+namespace {
+
+// What an SGR, a scroll or DECCOLM needs the mirror to be given beside the output, once the token
+// ending at `at` is taken: the output up to there copied, with what the mirror needs. Kept out of
+// the loop over the tokens, which most output passes without a stop.
+[[gnu::noinline]] void MarkForMirror(OutputState& state, std::string_view bytes,
+                                     const OutputToken& token, size_t at, size_t& copied,
+                                     std::string& mirror) {
+  state.P.FontDue = false;
+  if (state.P.BlankDue) {
+    state.P.BlankDue = false;
+    // The default colour around the token (when it came whole), the pen after it.
+    size_t start = static_cast<size_t>(token.Bytes.data() - bytes.data());
+    bool whole = InGround(state.P.Tokens) && (token.Kind == OutputTokenKind::Control || token.Begins);
+    if (whole && start >= copied) {
+      mirror.append(bytes.substr(copied, start - copied));
+      mirror += "\x1b[49m";
+      mirror.append(token.Bytes);
+      copied = at;
+      mirror += MirrorPenSgr(state.Pen, state.P.Font);
+    } else {
+      mirror.append(bytes.substr(copied, at - copied));
+      copied = at;
+    }
+    return;
+  }
+  mirror.append(bytes.substr(copied, at - copied));
+  copied = at;
+  if (state.P.ClearDue) {
+    state.P.ClearDue = false;
+    mirror += "\x1b[H\x1b[2J";
+    return;
+  }
+  if (state.P.PenDue) {
+    state.P.PenDue = false;
+    mirror += MirrorPenSgr(state.Pen, state.P.Font);  // over what libvterm made of the SGR
+    return;
+  }
+  const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + state.P.Font), 'm'};
+  mirror.append(font, sizeof font);
+}
+
+}  // namespace
 
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
   mirror.clear();
@@ -383,32 +457,11 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
   size_t copied = 0;
   for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) {
     TakeToken(state, token);
-    if (!state.P.FontDue) continue;
-    state.P.FontDue = false;
-    mirror.append(bytes.substr(copied, at - copied));
-    copied = at;
-    const char font[] = {'\x1b', '[', '1', static_cast<char>('0' + MirrorFont(state.Pen)), 'm'};
-    mirror.append(font, sizeof font);
+    if (state.P.FontDue) [[unlikely]]
+      MarkForMirror(state, bytes, token, at, copied, mirror);
   }
   if (copied > 0) mirror.append(bytes.substr(copied));
-}
-
-std::string CloseOpenString(OutputState& state) {
-  OutputState::Parser& p = state.P;
-  p.Continuation = 0;
-  TokenizerPlace place = PlaceOf(p.Tokens);
-  bool open = state.String != OpenString::None;
-  std::string bytes;
-  if (place == TokenizerPlace::Escape && open && p.StringEnding && AtEscapeStart(p.Tokens))
-    bytes = "\\";  // the Esc of the string terminator came: its second byte
-  else if (place == TokenizerPlace::Escape || place == TokenizerPlace::Csi)
-    bytes = "\x18";  // a sequence cut short by the read: cancelled
-  else if (open)
-    bytes = place == TokenizerPlace::StringEsc ? "\\" : "\x1b\\";
-  ResetTokenizer(p.Tokens);
-  state.String = OpenString::None;
-  p.StringHeld = p.StringEnding = false;
-  return bytes;
+  KeepUnfinished(state, bytes);
 }
 
 void ResizeOutput(OutputState& state, int rows, int columns) {

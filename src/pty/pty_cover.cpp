@@ -66,7 +66,7 @@ void FollowTerminalSize(Host& h) {
   h.Resized = true;
 }
 
-void RepaintIfCovered(Host& h) {
+void RepaintIfCovered(Host& h, bool resume) {
   if (!h.Covered || h.Setup.Machine->ScreenHeld()) return;
   h.Covered = false;
   ForgetCoveredScreen();
@@ -74,12 +74,14 @@ void RepaintIfCovered(Host& h) {
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
   const std::string leave = ShellScreenBytes(h);
-  std::string repaint = h.Books->Read([](const OutputState& record, const ScreenMirror& mirror) {
+  std::string repaint = h.Books->Read([resume](const OutputState& record, const ScreenMirror& mirror) {
     ShellCursor cursor;
     bool visible = true;
     mirror.Cursor(cursor.Row, cursor.Column, visible);
     if (record.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
-    return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor);
+    // The piece the output broke off in goes on where it was, for the shell's next bytes.
+    return mirror.RepaintCellBytes() + ShellStateBytes(record, cursor) +
+           (resume ? UnfinishedBytes(record) : std::string());
   });
   WriteHostTerminal(h, leave + repaint);
   // The pop-up is over: what it needed goes back until the next one.
@@ -129,17 +131,15 @@ void WriteHostTerminal(Host& h, const std::string& bytes) {
 void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
   h.Covered = true;
-  // A string the shell left open would swallow what the pop-up draws: it is ended, on the
-  // terminal and in the mirror alike, and stays ended. A crash meanwhile writes the shell's
-  // screen back where the pop-up draws over it; where it draws on the alternate screen, leaving
-  // that screen gives the shell's back.
-  std::string bytes = h.Books->Change([&h](OutputState& record, ScreenMirror& mirror) {
-    std::string close = CloseOpenString(record);
-    if (!close.empty()) mirror.Feed(close);
+  // A sequence or string the terminal still holds open would swallow what the pop-up draws: it
+  // is ended on the terminal alone (the mirror and the record never see the pop-up), and begun
+  // again after it. A crash meanwhile writes the shell's screen back where the pop-up draws over
+  // it; where it draws on the alternate screen, leaving that screen gives the shell's back.
+  std::string bytes = h.Books->Read([&h](const OutputState& record, const ScreenMirror& mirror) {
     std::string state = PopupStateBytes(record);
     std::string screen = PopupScreenBytes(h, record, mirror);
     if (!h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
-    return close + state + screen;
+    return state + screen;
   });
   WriteHostTerminal(h, bytes);
 }

@@ -11,7 +11,8 @@ namespace platform::inline pty {
 void ReadTerminalSize(int& rows, int& columns);
 // Gives the shell and the mirror the terminal's present size when it has changed.
 void FollowTerminalSize(Host& h);
-// The pop-up is over and the screen is not held: the shell's cells and state are repainted.
-void RepaintIfCovered(Host& h);
+// The pop-up is over and the screen is not held: the shell's cells and state are repainted, and
+// (resume) the piece its output broke off in is begun again for the rest to complete.
+void RepaintIfCovered(Host& h, bool resume = true);
 
 }  // namespace platform::pty

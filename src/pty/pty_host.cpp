@@ -43,7 +43,7 @@ std::unique_ptr<Host, HostDeleter> MakePtyHost() {
 void CleanUp(Host& h) {
   ShowWrittenCells(h);
   h.Setup.Machine->ReleaseScreen();
-  RepaintIfCovered(h);
+  RepaintIfCovered(h, false);  // nothing of the shell follows
   DrainQueue(h.ToTerminal, h.TerminalFd, 1000);
   if (h.Serving && h.Setup.Ending) h.Setup.Ending();
   for (const std::string& file : h.Setup.SwapFiles) {
@@ -86,6 +86,9 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
   h.TerminalFd = OpenTerminalWriter();
   ReadTerminalSize(h.Rows, h.Columns);
   h.Books = std::make_unique<ShellBooks>(h.Rows, h.Columns);
+  h.Books->Change([&setup](OutputState& record, ScreenMirror&) {
+    record.BackColourErase = setup.Caps.BackColourErase;  // the mirror scrolls as the terminal
+  });
   h.Started = true;
   WriteHostTerminal(h, setup.Messages);
   h.Books->HandOn(setup.Messages);  // kept at once: the books' thread is not started yet

@@ -59,6 +59,7 @@ constexpr VTermColor DefaultColour(uint8_t type) {
 struct Pen {
   bool Bold = false, Italic = false, Blink = false, Reverse = false, Strike = false;
   bool Dim = false, Conceal = false, Overline = false;  // kept as the cell's font
+  std::string_view UnderlineStyle, UnderlineColour;      // the same (the record's table)
   int Underline = 0;
   VTermColor Fg = DefaultColour(VTERM_COLOR_DEFAULT_FG);
   VTermColor Bg = DefaultColour(VTERM_COLOR_DEFAULT_BG);
@@ -74,7 +75,8 @@ bool SameColour(const VTermColor& a, const VTermColor& b) {
 
 bool SamePen(const Pen& a, const Pen& b) {
   return a.Bold == b.Bold && a.Dim == b.Dim && a.Conceal == b.Conceal &&
-         a.Overline == b.Overline && a.Italic == b.Italic && a.Blink == b.Blink &&
+         a.Overline == b.Overline && a.UnderlineStyle == b.UnderlineStyle &&
+         a.UnderlineColour == b.UnderlineColour && a.Italic == b.Italic && a.Blink == b.Blink &&
          a.Reverse == b.Reverse && a.Strike == b.Strike && a.Underline == b.Underline &&
          SameColour(a.Fg, b.Fg) && SameColour(a.Bg, b.Bg);
 }
@@ -106,7 +108,9 @@ std::string PenSgr(const Pen& pen) {
   if (pen.Bold) sgr += ";1";
   if (pen.Dim) sgr += ";2";
   if (pen.Italic) sgr += ";3";
-  if (pen.Underline == VTERM_UNDERLINE_DOUBLE) sgr += ";21";
+  if (pen.Underline == VTERM_UNDERLINE_SINGLE && !pen.UnderlineStyle.empty()) sgr += ";" + std::string(pen.UnderlineStyle);
+  else if (pen.Underline == VTERM_UNDERLINE_DOUBLE) sgr += ";21";
+  else if (pen.Underline == VTERM_UNDERLINE_CURLY) sgr += ";4:3";
   else if (pen.Underline) sgr += ";4";
   if (pen.Blink) sgr += ";5";
   if (pen.Reverse) sgr += ";7";
@@ -115,19 +119,24 @@ std::string PenSgr(const Pen& pen) {
   if (pen.Overline) sgr += ";53";
   AppendColour(sgr, pen.Fg, true);
   AppendColour(sgr, pen.Bg, false);
+  if (!pen.UnderlineColour.empty()) sgr += ";" + std::string(pen.UnderlineColour);
   return sgr + "m";
 }
 
-// The looks the output record gave the mirror as a font.
-void SetFontLooks(Pen& pen, int font) {
-  pen.Dim = (font & MirrorFontDim) != 0;
-  pen.Conceal = (font & MirrorFontConceal) != 0;
-  pen.Overline = (font & MirrorFontOverline) != 0;
+// The looks the output record gave the mirror as a font, from the record's table.
+void SetFontLooks(Pen& pen, int font, const MirrorFonts* fonts) {
+  if (fonts == nullptr || font <= 0 || static_cast<size_t>(font) >= fonts->Looks.size()) return;
+  const MirrorLooks& looks = fonts->Looks[static_cast<size_t>(font)];
+  pen.Dim = looks.Dim;
+  pen.Conceal = looks.Conceal;
+  pen.Overline = looks.Overline;
+  pen.UnderlineStyle = looks.Underline;
+  pen.UnderlineColour = looks.UnderlineColour;
 }
 
 // libvterm shows a cell of a reversed screen (DECSCNM) reversed; the cell's own attribute is
 // the other way round.
-Pen PenOfCell(const VTermScreenCell& cell, bool screenReverse) {
+Pen PenOfCell(const VTermScreenCell& cell, bool screenReverse, const MirrorFonts* fonts) {
   Pen pen;
   pen.Bold = cell.attrs.bold;
   pen.Italic = cell.attrs.italic;
@@ -135,13 +144,13 @@ Pen PenOfCell(const VTermScreenCell& cell, bool screenReverse) {
   pen.Reverse = (cell.attrs.reverse != 0) != screenReverse;
   pen.Strike = cell.attrs.strike;
   pen.Underline = cell.attrs.underline;
-  SetFontLooks(pen, cell.attrs.font);
+  SetFontLooks(pen, cell.attrs.font, fonts);
   pen.Fg = cell.fg;
   pen.Bg = cell.bg;
   return pen;
 }
 
-Pen CurrentPen(VTermState* state) {
+Pen CurrentPen(VTermState* state, const MirrorFonts* fonts) {
   Pen pen;
   VTermValue value;
   if (vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &value)) pen.Bold = value.boolean;
@@ -150,7 +159,7 @@ Pen CurrentPen(VTermState* state) {
   if (vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &value)) pen.Reverse = value.boolean;
   if (vterm_state_get_penattr(state, VTERM_ATTR_STRIKE, &value)) pen.Strike = value.boolean;
   if (vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &value)) pen.Underline = value.number;
-  if (vterm_state_get_penattr(state, VTERM_ATTR_FONT, &value)) SetFontLooks(pen, value.number);
+  if (vterm_state_get_penattr(state, VTERM_ATTR_FONT, &value)) SetFontLooks(pen, value.number, fonts);
   if (vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value)) pen.Fg = value.color;
   if (vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value)) pen.Bg = value.color;
   return pen;
@@ -199,7 +208,40 @@ size_t CutPoint(std::string_view bytes) {
 
 }  // namespace
 
-void ScreenMirror::Write(std::string_view bytes) const {
+namespace {
+
+// The bytes at the end that begin a UTF-8 character and do not complete it (at most three).
+size_t IncompleteUtf8(std::string_view bytes) {
+  size_t n = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto ch = static_cast<unsigned char>(bytes[n - back]);
+    if ((ch & 0xC0) == 0x80) continue;
+    size_t length = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// libvterm drops a UTF-8 character that one write begins and the next completes: the bytes of
+// one left incomplete at the end go on with the next write.
+void ScreenMirror::Write(std::string_view output) const {
+  std::string joined;
+  if (!heldUtf8_.empty()) {
+    joined = heldUtf8_ + std::string(output);
+    heldUtf8_.clear();
+    output = joined;
+  }
+  size_t incomplete = IncompleteUtf8(output);
+  if (incomplete > 0) {
+    heldUtf8_.assign(output.substr(output.size() - incomplete));
+    output.remove_suffix(incomplete);
+  }
+  WriteWhole(output);
+}
+
+void ScreenMirror::WriteWhole(std::string_view bytes) const {
   fed_ += bytes.size();
   while (bytes.size() > WriteBound) {
     size_t cut = CutPoint(bytes);
@@ -273,7 +315,7 @@ std::string ScreenMirror::RepaintBytes() const {
   Settle();
   std::string out = RepaintCellBytes();
   VTermState* state = vterm_obtain_state(vterm_);
-  out += PenSgr(CurrentPen(state));
+  out += PenSgr(CurrentPen(state, fonts_));
   VTermPos cursor;
   vterm_state_get_cursorpos(state, &cursor);
   char move[32];
@@ -296,7 +338,7 @@ std::string ScreenMirror::LastCellBytes(int row, int column) const {
   VTermScreenCell cell;
   if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) return {};
   if (column + (cell.width > 1 ? cell.width : 1) != columns_) return {};
-  std::string out = PenSgr(PenOfCell(cell, ScreenReverse));
+  std::string out = PenSgr(PenOfCell(cell, ScreenReverse, fonts_));
   if (cell.chars[0] == 0) {
     out.push_back(' ');
   } else {
@@ -323,12 +365,12 @@ std::string ScreenMirror::RepaintCellBytes() const {
       VTermScreenCell cell;
       if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
       bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
-      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse), plain)) break;
+      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse, fonts_), plain)) break;
     }
     for (int column = 0; column < end;) {
       VTermScreenCell cell;
       if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) break;
-      Pen pen = PenOfCell(cell, ScreenReverse);
+      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
       if (!SamePen(pen, written)) {
         out += PenSgr(pen);
         written = pen;
@@ -369,20 +411,20 @@ std::string ScreenMirror::CellBytesAround(int height, int width) const {
       VTermScreenCell cell;
       if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
       bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
-      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse), plain)) break;
+      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse, fonts_), plain)) break;
     }
     int column = from;
     VTermScreenCell cell;
     if (from > 0 && end > from && vterm_screen_get_cell(screen_, VTermPos{row, from - 1}, &cell) &&
         cell.width > 1) {
-      Pen pen = PenOfCell(cell, ScreenReverse);
+      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
       if (!SamePen(pen, written)) out += PenSgr(pen);
       written = pen;
       out.push_back(' ');
       column = from - 1 + cell.width;
     }
     while (column < end && vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) {
-      Pen pen = PenOfCell(cell, ScreenReverse);
+      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
       if (!SamePen(pen, written)) out += PenSgr(pen);
       written = pen;
       if (cell.chars[0] == 0) {

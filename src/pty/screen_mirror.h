@@ -10,6 +10,7 @@
 
 #include "pty/mirror_guard.h"
 #include "pty/output_condenser.h"
+#include "pty/output_state.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -47,6 +48,9 @@ class ScreenMirror {
   // cuts in two shows its half outside as a blank in its pen.
   std::string CellBytesAround(int height, int width) const;
 
+  // The record's table of the looks its fonts stand for (none: fonts stand for nothing).
+  void UseFonts(const MirrorFonts& fonts) { fonts_ = &fonts; }
+
   // For tests: the text of a row (UTF-8, trailing blanks kept) and the cursor.
   std::string RowText(int row) const;
   void Cursor(int& row, int& column, bool& visible) const;
@@ -66,9 +70,12 @@ class ScreenMirror {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
+  const MirrorFonts* fonts_ = nullptr;
   // Feeds libvterm what the condenser holds back.
   void Settle() const;
   void Write(std::string_view bytes) const;
+  void WriteWhole(std::string_view bytes) const;
+  mutable std::string heldUtf8_;  // a UTF-8 character's first bytes, for the next write
   mutable OutputCondenser condenser_;
   MirrorGuard guard_;
   std::string guarded_;

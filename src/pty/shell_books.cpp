@@ -6,6 +6,7 @@ ShellBooks::ShellBooks(int rows, int columns)
     : mirror_(std::make_unique<ScreenMirror>(rows, columns)),
       books_([this](std::string_view output) { Keep(output); }) {
   ResizeOutput(record_, rows, columns);
+  mirror_->UseFonts(record_.Fonts);
 }
 
 // What the record of the shell's modes and the mirror make of output already on its way.

@@ -132,6 +132,7 @@ TerminalCaps DetectTerminalCaps(const Environment& environment) {
       caps.ScrollRows = StringCap("csr") != nullptr && StringCap("ri") != nullptr;
       trueColour = FlagCap("Tc") || FlagCap("RGB") || tigetnum(const_cast<char*>("RGB")) > 0;
       ReadAlternateScreen(caps);
+      caps.BackColourErase = FlagCap("bce");
       if (!unicode && ReadAlternateSet(caps)) caps.Lines = LineDrawing::Alternate;
       del_curterm(cur_term);
     }

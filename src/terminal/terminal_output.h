@@ -53,6 +53,9 @@ struct TerminalCaps {
   // than writing them: the terminal has them, and its rows hold nothing right of the frame that
   // would move with them.
   bool ScrollRows = false;
+  // Erases and scrolls in blank rows in the background colour set (terminfo bce); else in the
+  // default colour.
+  bool BackColourErase = true;
   // The alternate character set: the bytes that enter and leave it, and for each VT100 line
   // drawing character (the acsc pairs) the byte that shows it there, 0 where it has none.
   char AcsEnable[16] = "";  // enacs: makes the set available (designates it), sent with a whole frame

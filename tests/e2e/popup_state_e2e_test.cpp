@@ -98,7 +98,8 @@ struct Pane {
     return Tmux.Capture().find("Help-F1") == std::string::npos;
   }
 
-  std::string Cells() { return VisibleCells(Tmux.Capture(true)); }
+  // Spaces written at the ends of rows (trailing) are told from cleared cells.
+  std::string Cells(bool trailing = false) { return VisibleCells(Tmux.Capture(true, trailing)); }
 
   // The resident host's process: the parent of its shell.
   pid_t HostPid() {
@@ -113,8 +114,12 @@ struct StateCase {
   const char* Name;
   std::string Before;
   std::string After;
-  bool EndsString = false;  // Before leaves a string open, which the pop-up ends
   int Columns = 80, Rows = 25;
+  // After completes a title Before began: the pane's title is the one without a pop-up. (One
+  // left open is set by tmux as the pop-up ends it, which any end of a string does in tmux; one
+  // longer than the bound keeps what came before the pop-up.)
+  bool TitleCompleted = false;
+  bool Trailing = false;  // the cells compared with the spaces written at the ends of rows
 };
 
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.Name; }
@@ -128,8 +133,15 @@ const StateCase StateCases[] = {
     {"OriginModeAndScrollRegion", "\x1b[6;12r\x1b[?6h\x1b[2;4Hin the region",
      "\x1b[1;1Htop\x1b[7;1H\n\n\nscrolled"},
     {"ScrollRegionAtTheBottom", "\x1b[20;25r\x1b[25;1Hbottom", "\r\nwithin"},
-    {"UnterminatedDcs", "text \x1bPq#0;2;0;0;0", "after", true},
-    {"UnterminatedOsc", "text \x1b]0;a title", "after", true},
+    {"UnterminatedDcs", "text \x1bPq#0;2;0;0;0", "after"},
+    {"UnterminatedOsc", "text \x1b]0;a title", "after"},
+    {"ControlSequenceCutShort", "x\x1b[3", "1mRED"},
+    {"LoneEsc", "x\x1b", "[1mbold"},
+    {"Utf8CharacterCutShort", "x\xe2\x82", "\xac euro \xe4\xb8\xad"},
+    {"WideCharacterCutShort", "x\xe4", "\xb8\xad wide"},
+    {"TitleCutShort", "x\x1b]0;AB", "CD\x07 text", 80, 25, true},
+    {"LongTitleCutShort", "x\x1b]0;" + std::string(300, 'T'), std::string(200, 'U') + "\x07 text"},
+    {"LongDcsCutShort", "x\x1bPq" + std::string(300, 'T'), std::string(200, 'U') + "\x1b\\ text"},
     {"Dim", "\x1b[2mdim text", " more dim"},
     {"Concealed", "shown \x1b[8mhidden", " still hidden\x1b[28m shown"},
     {"Overline", "\x1b[53mover", " lined\x1b[55m plain"},
@@ -140,7 +152,20 @@ const StateCase StateCases[] = {
     {"HiddenCursor", "\x1b[?25lhidden cursor", " x"},
     {"MouseReports", "\x1b[?1002h\x1b[?1006hmouse", "\x1b[?1002l done"},
     {"AlternateScreen", "\x1b[?1049h\x1b[2;2Hfull screen\x1b(0qq", "\x1b(Bxx\x1b[?1049l back"},
-    {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", false, 100, 30},
+    {"UnderlineStyles", "\x1b[4:3mcurly\x1b[4:4mdotted\x1b[4:5mdashed\x1b[4:2mdouble\x1b[4:0mnone \x1b[21mx",
+     "\x1b[4:4m more"},
+    {"UnderlineColours", "\x1b[4;58;5;196mred\x1b[58;2;1;2;3mrgb\x1b[4:3;58:2::9:8:7mcolon\x1b[59mplain",
+     "\x1b[58:5:33m more"},
+    {"UnderlineColourWithoutUnderline", "a\x1b[58;5;196mb\x1b[58;2;1;2;3mc", " d"},
+    {"ColonColours", "\x1b[38:2::250:10:10mA\x1b[38:2:0:250:10:10mB\x1b[48:2::9:8:7mC\x1b[38:5:208mD",
+     "E"},
+    {"RowsScrolledInWithABackground", "\x1b[25;1H\x1b[44mblue\n\nmore\x1b[2S\x1b[1;1H\x1bM", " x\n\n",
+     80, 25, false, true},
+    {"SpacesWrittenWithABackground", "\x1b[3;1H\x1b[44m" + std::string(80, ' ') + "\x1b[5;1Hbar   \x1b[0m", "x",
+     80, 25, false, true},
+    {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
+    {"ColumnModeOffClears", "\x1b[5;5Hold text\x1b[?3lnew", " more"},
+    {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},
 };
 
 class PopupOverState : public testing::TestWithParam<StateCase> {
@@ -156,22 +181,26 @@ TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   ASSERT_TRUE(popped.Install(c.Columns, c.Rows));
   ASSERT_TRUE(plain.Install(c.Columns, c.Rows));
   ASSERT_TRUE(popped.RunStates(c.Before, c.After));
-  ASSERT_TRUE(plain.RunStates(c.Before, (c.EndsString ? "\x1b\\" : "") + c.After));
-  std::string before = popped.Cells();
+  ASSERT_TRUE(plain.RunStates(c.Before, c.After));
+  std::string before = popped.Cells(c.Trailing);
   std::string state = popped.Tmux.PaneFormat(PaneState);
-  ASSERT_EQ(before, plain.Cells());
+  ASSERT_EQ(before, plain.Cells(c.Trailing));
 
   ASSERT_TRUE(popped.PopUpAndBack()) << popped.Tmux.Capture();
-  for (int i = 0; i < 100 && popped.Cells() != before; ++i) Pause(20);
-  EXPECT_EQ(popped.Cells(), before);
+  for (int i = 0; i < 100 && popped.Cells(c.Trailing) != before; ++i) Pause(20);
+  EXPECT_EQ(popped.Cells(c.Trailing), before);
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), state);
 
   popped.Tmux.SendKeys({"Enter"});
   plain.Tmux.SendKeys({"Enter"});
   ASSERT_TRUE(popped.WaitForFileAndStillPane("after.done"));
   ASSERT_TRUE(plain.WaitForFileAndStillPane("after.done"));
-  EXPECT_EQ(popped.Cells(), plain.Cells());
+  EXPECT_EQ(popped.Cells(c.Trailing), plain.Cells(c.Trailing));
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), plain.Tmux.PaneFormat(PaneState));
+  if (c.TitleCompleted) {
+    EXPECT_EQ(popped.Tmux.PaneFormat("#{pane_title}"), plain.Tmux.PaneFormat("#{pane_title}"));
+    EXPECT_EQ(popped.Tmux.PaneFormat("#{pane_title}"), "ABCD");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PopupOverState, testing::ValuesIn(StateCases),
@@ -372,6 +401,48 @@ TEST_F(PopupOutput, ACrashUnderThePopupLeavesItsAlternateScreen) {
 }  // namespace
 
 namespace {
+
+// A hyperlink the shell left open is ended before the pop-up draws (its cells link nowhere) and
+// opened again after it, before the shell's next output.
+TEST_F(PopupOutput, AnOpenHyperlinkIsEndedBeforeThePopupAndOpenedAgainAfter) {
+  Pane pane("link");
+  ASSERT_TRUE(pane.Install());
+  const std::string open = "\x1b]8;id=4;http://x.example/\x1b\\";
+  ASSERT_TRUE(pane.RunStates(open + "linked", " after-the-popup\x1b]8;;\x1b\\"));
+  pane.Tmux.RecordOutput(pane.File("written.bin"));
+  ASSERT_TRUE(pane.PopUpAndBack());
+  pane.Tmux.SendKeys({"Enter"});
+  std::string written;
+  for (int i = 0; i < 250 && written.find("after-the-popup") == std::string::npos; ++i) {
+    Pause(20);
+    written = ReadFile(pane.File("written.bin"));
+  }
+  size_t drawn = written.find("Glossary"), last = written.rfind("Glossary");
+  size_t ended = written.find("\x1b]8;;\x1b\\"), opened = written.rfind(open);
+  size_t after = written.find("after-the-popup");
+  ASSERT_NE(drawn, std::string::npos);
+  ASSERT_NE(after, std::string::npos);
+  EXPECT_LT(ended, drawn);
+  EXPECT_NE(opened, std::string::npos);
+  EXPECT_GT(opened, last);
+  EXPECT_LT(opened, after);
+}
+
+// tmux holds a DCS open over later escape sequences, until ST, where the record has it ended at
+// the next Esc: the pop-up ends any string before it draws, so that it shows, and the shell's
+// output goes on after it.
+TEST_F(PopupOutput, APopupShowsOverADcsTheTerminalHoldsOpenAtABashPrompt) {
+  Pane pane("dcs");
+  ASSERT_TRUE(pane.Install());
+  // The colour sequence after it, as a prompt may have, ends the DCS for the record alone.
+  pane.Tmux.SendText("printf '\\033P1;2|abc'; printf '\\033[32m'; : > dcs.done\n");
+  for (int i = 0; i < 250 && !fs::exists(pane.File("dcs.done")); ++i) Pause(20);
+  ASSERT_TRUE(fs::exists(pane.File("dcs.done")));
+  ASSERT_TRUE(pane.PopUpAndBack()) << pane.Tmux.Capture();
+  // The DCS is the shell's to end, as without a pop-up (its typed echo went into it).
+  pane.Tmux.SendText("printf '\\033\\\\'; echo after-$((6*7))\n");
+  EXPECT_TRUE(pane.Tmux.WaitForText("after-42")) << pane.Tmux.Capture();
+}
 
 // Pasted text is data: the hot key's bytes inside a bracketed paste reach the program with the
 // rest of the paste, in order, and open nothing.

@@ -26,36 +26,85 @@ namespace {
 
 // The look of a cell as SGR parameters set it.
 struct Look {
-  bool Bold = false, Dim = false, Italic = false, Underline = false, Blink = false, Reverse = false;
+  bool Bold = false, Dim = false, Italic = false, Blink = false, Reverse = false;
   bool Concealed = false, Strike = false, Overline = false;
-  std::string Fg, Bg;  // empty: the default colour
+  int Underline = 0;   // its style: 1 single, 2 double, 3 curly, 4 dotted, 5 dashed
+  std::string Fg, Bg, Us;  // empty: the default colour (Us: the underline's)
   bool operator==(const Look&) const = default;
   std::string Text() const {
     return std::string("{") + (Bold ? "b" : "") + (Dim ? "d" : "") + (Italic ? "i" : "") +
-           (Underline ? "u" : "") + (Blink ? "k" : "") + (Reverse ? "r" : "") +
-           (Concealed ? "c" : "") + (Strike ? "s" : "") + (Overline ? "o" : "") + " " + Fg + "/" +
-           Bg + "}";
+           (Underline ? "u" + std::to_string(Underline) : "") + (Blink ? "k" : "") +
+           (Reverse ? "r" : "") + (Concealed ? "c" : "") + (Strike ? "s" : "") +
+           (Overline ? "o" : "") + " " + Fg + "/" + Bg + (Us.empty() ? "" : "/u" + Us) + "}";
   }
 };
 
-void ApplySgr(Look& look, const std::string& parameters) {
-  std::vector<int> p;
+// A parameter of SGR with its sub-parameters ("4:3", "38:2::1:2:3"); an empty one is 0.
+std::vector<int> SubParameters(const std::string& parameter, bool& spaced) {
+  std::vector<int> values;
   std::string number;
-  for (char ch : parameters + ";") {
-    if (ch == ';' || ch == ':') {
-      p.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
-      number.clear();
-    } else {
+  for (char ch : parameter + ":") {
+    if (ch != ':') {
       number.push_back(ch);
+      continue;
     }
+    values.push_back(number.empty() ? 0 : std::atoi(number.c_str()));
+    number.clear();
+  }
+  spaced = values.size() >= 6;  // 38:2:<colour space>:r:g:b
+  return values;
+}
+
+// A colour of 38, 48 or 58 in either form, as "5;n" or "2;r;g;b"; i is moved past it.
+std::string TakeColour(const std::vector<std::vector<int>>& p, size_t& i, bool spaced) {
+  const std::vector<int>& first = p[i];
+  auto text = [](int kind, const std::vector<int>& v, size_t from) {
+    if (kind == 5) return "5;" + std::to_string(v[from]);
+    return "2;" + std::to_string(v[from]) + ";" + std::to_string(v[from + 1]) + ";" +
+           std::to_string(v[from + 2]);
+  };
+  if (first.size() > 1) {  // sub-parameters
+    if (first[1] == 5 && first.size() >= 3) return text(5, first, 2);
+    if (first[1] == 2 && first.size() >= 5) return text(2, first, spaced ? 3 : 2);
+    return "";
+  }
+  if (i + 1 >= p.size()) return "";
+  int kind = p[i + 1][0];
+  if (kind == 5 && i + 2 < p.size()) {
+    i += 2;
+    return "5;" + std::to_string(p[i][0]);
+  }
+  if (kind == 2 && i + 4 < p.size()) {
+    std::string colour = "2;" + std::to_string(p[i + 2][0]) + ";" + std::to_string(p[i + 3][0]) +
+                         ";" + std::to_string(p[i + 4][0]);
+    i += 4;
+    return colour;
+  }
+  return "";
+}
+
+void ApplySgr(Look& look, const std::string& parameters) {
+  std::vector<std::vector<int>> p;
+  std::vector<bool> spaced;
+  std::string parameter;
+  for (char ch : parameters + ";") {
+    if (ch != ';') {
+      parameter.push_back(ch);
+      continue;
+    }
+    bool space = false;
+    p.push_back(SubParameters(parameter, space));
+    spaced.push_back(space);
+    parameter.clear();
   }
   for (size_t i = 0; i < p.size(); ++i) {
-    int n = p[i];
+    int n = p[i][0];
     if (n == 0) look = Look{};
     else if (n == 1) look.Bold = true;
     else if (n == 2) look.Dim = true;
     else if (n == 3) look.Italic = true;
-    else if (n == 4) look.Underline = true;
+    else if (n == 4) look.Underline = p[i].size() > 1 ? p[i][1] : 1;
+    else if (n == 21) look.Underline = 2;
     else if (n == 5) look.Blink = true;
     else if (n == 7) look.Reverse = true;
     else if (n == 8) look.Concealed = true;
@@ -66,24 +115,18 @@ void ApplySgr(Look& look, const std::string& parameters) {
     else if (n == 55) look.Overline = false;
     else if (n == 22) look.Bold = look.Dim = false;
     else if (n == 23) look.Italic = false;
-    else if (n == 24) look.Underline = false;
+    else if (n == 24) look.Underline = 0;
     else if (n == 25) look.Blink = false;
     else if (n == 27) look.Reverse = false;
     else if (n == 39) look.Fg.clear();
     else if (n == 49) look.Bg.clear();
+    else if (n == 59) look.Us.clear();
     else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) look.Fg = std::to_string(n);
     else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) look.Bg = std::to_string(n);
-    else if ((n == 38 || n == 48) && i + 1 < p.size()) {
-      std::string colour;
-      if (p[i + 1] == 5 && i + 2 < p.size()) {
-        colour = "5;" + std::to_string(p[i + 2]);
-        i += 2;
-      } else if (p[i + 1] == 2 && i + 4 < p.size()) {
-        colour = "2;" + std::to_string(p[i + 2]) + ";" + std::to_string(p[i + 3]) + ";" +
-                 std::to_string(p[i + 4]);
-        i += 4;
-      }
-      (n == 38 ? look.Fg : look.Bg) = colour;
+    else if (n == 38 || n == 48 || n == 58) {
+      bool space = spaced[i];
+      std::string colour = TakeColour(p, i, space);
+      (n == 38 ? look.Fg : n == 48 ? look.Bg : look.Us) = colour;
     }
   }
 }
@@ -368,9 +411,10 @@ void TmuxSession::RecordOutput(const std::filesystem::path& file) {
   Run({"pipe-pane", "-O", "-t", "brix", "cat >> " + Quoted(file.string())});
 }
 
-std::string TmuxSession::Capture(bool withAttributes) {
+std::string TmuxSession::Capture(bool withAttributes, bool trailingSpaces) {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "brix"};
   if (withAttributes) arguments.push_back("-e");
+  if (trailingSpaces) arguments.push_back("-N");
   return Run(arguments);
 }
 

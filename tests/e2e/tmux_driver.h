@@ -62,7 +62,8 @@ class TmuxSession {
 
   // The pane as the user sees it: its lines, trailing blanks dropped; with attributes, the SGR
   // sequences tmux writes for them are kept in the text.
-  std::string Capture(bool withAttributes = false);
+  // trailingSpaces: the spaces written at the end of a row are kept (cleared cells are not).
+  std::string Capture(bool withAttributes = false, bool trailingSpaces = false);
   std::vector<std::string> CaptureLines();
   // The lines of the pane's scrollback (above its screen), oldest first; empty when it has none.
   std::string CaptureScrollback();

@@ -152,13 +152,11 @@ TEST(ShellBooks, ReadersSeeEveryByteHandedOn) {
     EXPECT_EQ(record.Column, 4);
     EXPECT_EQ(mirror.RowText(0).substr(0, 4), "last");
   });
-  std::string close = books.Change([](OutputState& record, ScreenMirror&) {
-    return CloseOpenString(record);
-  });
-  EXPECT_EQ(close, "");
-  books.HandOn("\x1b]0;open");
-  close = books.Change([](OutputState& record, ScreenMirror&) { return CloseOpenString(record); });
-  EXPECT_EQ(close, "\x1b\\");
+  auto unfinished = [](const OutputState& record, const ScreenMirror&) { return UnfinishedBytes(record); };
+  EXPECT_EQ(books.Read(unfinished), "");
+  books.HandOn("\x1b]0;op");
+  books.HandOn("en");
+  EXPECT_EQ(books.Read(unfinished), "\x1b]0;open");
 }
 
 }  // namespace

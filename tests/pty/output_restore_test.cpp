@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pty/output_restore.h"
 #include "pty/output_state.h"
@@ -40,8 +41,15 @@ const Case Cases[] = {
     {"pending wrap after a wide character", "\x1b[4;79H\xe4\xb8\xad", "next"},
     {"pending wrap at the bottom", "\x1b[25;1H" + Eighty, "scrolls"},
     {"a pen", "\x1b[1;4;33;44mpen", " still"},
-    {"an open DCS", "text\x1bPq#0;2;0", "after"},
-    {"an open OSC", "text\x1b]0;title", "after"},
+    {"an open DCS", "text\x1bPq#0;2;0", "\x1b\\after"},
+    {"an open OSC", "text\x1b]0;title", "after\x07 more"},
+    {"a control sequence cut short", "x\x1b[3", "1mRED"},
+    {"a control sequence cut after its Esc", "x\x1b", "[1mbold"},
+    {"a control sequence with a control in it", "x\x1b[3\r", "4mblue"},
+    {"a title cut short", "x\x1b]0;AB", "CD\x07 text"},
+    {"a long title cut short", "x\x1b]0;" + std::string(400, 'T'), std::string(300, 'U') + "\x07 text"},
+    {"a long DCS cut short", "x\x1bPq" + std::string(400, 'T'), std::string(300, 'U') + "\x1b\\ text"},
+    {"a designation cut short", "x\x1b(", "0qqq"},
     {"reverse screen", "\x1b[?5hreversed", " more"},
     {"hidden cursor", "\x1b[?25lhidden", ""},
     {"saved cursor", "\x1b[5;5H\x1b" "7\x1b[10;10Hx", "\x1b" "8saved"},
@@ -57,15 +65,14 @@ void PlayShell(ScreenMirror& terminal, const Case& c, bool popup) {
   platform::TrackOutput(state, c.Before);
   mirror.Feed(c.Before);
   if (popup) {
-    std::string close = platform::CloseOpenString(state);
-    mirror.Feed(close);
-    terminal.Feed(close + platform::PopupStateBytes(state));
+    terminal.Feed(platform::PopupStateBytes(state));
     terminal.Feed(PopupDrawing);
     platform::ShellCursor cursor;
     bool visible;
     mirror.Cursor(cursor.Row, cursor.Column, visible);
     if (state.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
-    terminal.Feed(mirror.RepaintCellBytes() + platform::ShellStateBytes(state, cursor));
+    terminal.Feed(mirror.RepaintCellBytes() + platform::ShellStateBytes(state, cursor) +
+                  platform::UnfinishedBytes(state));
   }
   terminal.Feed(c.After);
 }
@@ -76,12 +83,6 @@ TEST(OutputRestore, WhatTheShellWritesAfterAPopupLandsAsWithoutOne) {
     ScreenMirror with(25, 80), without(25, 80);
     PlayShell(with, c, true);
     PlayShell(without, c, false);
-    // The open string swallowed the rest of the output without a pop-up; with one it was ended.
-    bool stringOpen = c.Before.find("\x1bP") != std::string::npos ||
-                      c.Before.find("\x1b]") != std::string::npos;
-    if (stringOpen) {
-      without.Feed("\x1b\\" + c.After);
-    }
     for (int row = 0; row < 25; ++row) EXPECT_EQ(with.RowText(row), without.RowText(row)) << "row " << row;
     EXPECT_EQ(with.RepaintBytes(), without.RepaintBytes());
   }
@@ -98,7 +99,7 @@ TEST(OutputRestore, ThePopupDrawsAsOnAPlainTerminalOverAnyState) {
     ScreenMirror terminal(25, 80);
     terminal.Condense = false;
     terminal.Feed(c.Before);
-    terminal.Feed(platform::CloseOpenString(state) + platform::PopupStateBytes(state));
+    terminal.Feed(platform::PopupStateBytes(state));
     terminal.Feed(PopupDrawing);
     EXPECT_EQ(terminal.RowText(0).substr(0, 9), "+--+ menu");
     EXPECT_EQ(terminal.RowText(24).substr(0, 3), "bar");
@@ -127,6 +128,40 @@ TEST(OutputRestore, InputReportsAreOffDuringThePopupAndBackAfter) {
     EXPECT_NE(on.find(mode), std::string::npos) << testing::PrintToString(mode);
   platform::OutputState plain;
   EXPECT_EQ(platform::PopupStateBytes(plain).find("\x1b[?1"), std::string::npos);
+}
+
+// A hyperlink the shell left open is ended before the pop-up draws and opened again after it;
+// one the shell ended, or never opened, is neither.
+TEST(OutputRestore, AnOpenHyperlinkIsEndedForThePopupAndOpenedAgain) {
+  const std::string end = "\x1b]8;;\x1b\\";
+  struct LinkCase {
+    const char* Name;
+    std::vector<std::string> Writes;
+    std::string Link;  // empty: none open
+  } cases[] = {
+      {"none", {"text"}, ""},
+      {"open", {"\x1b]8;id=7;http://x.example/a\x1b\\link"}, "8;id=7;http://x.example/a"},
+      {"open by BEL", {"\x1b]8;;file:///tmp/f\x07link"}, "8;;file:///tmp/f"},
+      {"open over writes", {"\x1b]", "8;;http://x.", "example/\x1b", "\\link"}, "8;;http://x.example/"},
+      {"ended", {"\x1b]8;;http://x.example/\x1b\\link\x1b]8;;\x1b\\"}, ""},
+      {"another OSC after it", {"\x1b]8;;http://x.example/\x07l\x1b]0;title\x07"}, "8;;http://x.example/"},
+      {"cancelled", {"\x1b]8;;http://x.example/\x18"}, ""},
+      {"too long", {"\x1b]8;;http://x.example/" + std::string(3000, 'a') + "\x07"}, ""},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OutputState state;
+    for (const std::string& write : c.Writes) platform::TrackOutput(state, write);
+    EXPECT_EQ(state.Link, c.Link);
+    std::string off = platform::PopupStateBytes(state);
+    std::string on = platform::ShellStateBytes(state, platform::ShellCursor{});
+    EXPECT_EQ(off.find(end) != std::string::npos, !c.Link.empty());
+    if (!c.Link.empty()) {
+      EXPECT_NE(on.find("\x1b]" + c.Link + "\x1b\\"), std::string::npos);
+    } else {
+      EXPECT_EQ(on.find("\x1b]8;"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pty/output_state.h"
 #include "pty/screen_mirror.h"
@@ -157,27 +158,58 @@ TEST(OutputState, AResizeGivesTheWholeScreenAsRegionAndEndsTheWaitToWrap) {
   EXPECT_EQ(s.RegionTop, 0);
 }
 
-TEST(OutputState, WhatIsLeftOpenIsEndedForGood) {
-  struct Open {
-    std::string Bytes, Closing;
+// The piece the output broke off in, over writes cut anywhere, is what goes to the terminal
+// again after a pop-up; a string longer than the bound is begun again as one no terminal acts on.
+TEST(OutputState, ThePieceTheOutputBrokeOffInIsKeptToBeSentAgain) {
+  const std::string Long(300, 'a');
+  struct Piece {
+    const char* Name;
+    std::vector<std::string> Writes;
+    std::string Again;
   } cases[] = {
-      {"text", ""},
-      {"\x1bPq#0", "\x1b\\"},
-      {"\x1b]0;title\x1b", "\\"},
-      {"\x1b[3", "\x18"},
-      {"\x1b(", "\x18"},
-      {"\x1b", "\x18"},
+      {"text", {"text"}, ""},
+      {"a whole sequence", {"x\x1b[31mred"}, ""},
+      {"a control sequence", {"x\x1b[3"}, "\x1b[3"},
+      {"a control sequence over two writes", {"x\x1b[", "3;4"}, "\x1b[3;4"},
+      {"a control inside it", {"\x1b[3\n"}, "\x1b[3\n"},
+      {"a lone Esc", {"text\x1b"}, "\x1b"},
+      {"a designation", {"\x1b("}, "\x1b("},
+      {"a UTF-8 character", {"a\xe2\x82"}, "\xe2\x82"},
+      {"a UTF-8 character over three writes", {"a\xf0", "\x9f", "\x98"}, "\xf0\x9f\x98"},
+      {"a whole UTF-8 character", {"a\xe2\x82", "\xac"}, ""},
+      {"a title", {"\x1b]0;AB"}, "\x1b]0;AB"},
+      {"a title over writes", {"x\x1b]0;", "A", "B"}, "\x1b]0;AB"},
+      {"the Esc of its terminator", {"\x1b]0;AB\x1b"}, "\x1b"},
+      {"a DCS", {"\x1bP1;2|abc"}, "\x1bP1;2|abc"},
+      {"a DCS past a BEL", {"\x1bPq\x07more"}, "\x1bPq\x07more"},
+      {"an APC", {"\x1b_ap", "c"}, "\x1b_apc"},
+      {"a title longer than the bound", {"\x1b]0;" + Long}, "\x1b]x"},
+      {"a title longer over writes", {"\x1b]0;", Long}, "\x1b]x"},
+      {"a DCS longer than the bound", {"\x1bPq" + Long}, "\x1bPx"},
+      {"an APC longer than the bound", {"\x1b_" + Long, Long}, "\x1b_"},
+      {"ended", {"\x1b]0;" + Long, "\x07text"}, ""},
+      {"after a reset", {"\x1b[3", "\x1b" "c"}, ""},
   };
-  for (const Open& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.Bytes));
+  for (const Piece& c : cases) {
+    SCOPED_TRACE(c.Name);
     OutputState s;
-    platform::TrackOutput(s, c.Bytes);
-    EXPECT_EQ(platform::CloseOpenString(s), c.Closing);
-    EXPECT_EQ(platform::CloseOpenString(s), "");
-    // What follows is text again, as on the terminal.
-    platform::TrackOutput(s, "1m");
-    EXPECT_EQ(Describe(s), "col=" + std::to_string(c.Bytes == "text" ? 6 : 2));
+    for (const std::string& write : c.Writes) platform::TrackOutput(s, write);
+    EXPECT_EQ(platform::UnfinishedBytes(s), c.Again);
+    EXPECT_LE(s.Unfinished.size(), platform::UnfinishedBound);
+    // The record itself is left inside the piece: the shell's next bytes complete it.
+    OutputState whole;
+    std::string all;
+    for (const std::string& write : c.Writes) all += write;
+    platform::TrackOutput(whole, all + "1mX");
+    platform::TrackOutput(s, "1mX");
+    EXPECT_EQ(Describe(s), Describe(whole));
   }
+}
+
+TEST(OutputState, AnyStringIsEndedBeforeThePopupWhateverTheRecordSays) {
+  // CAN cancels a sequence; ST then ends a string a terminal still holds (tmux holds a DCS open
+  // over later escapes until ST).
+  EXPECT_EQ(platform::EndAnyStringBytes(), "\x18\x1b\\");
 }
 
 TEST(OutputState, MemoryStaysBoundedOverEndlessSequences) {
@@ -239,8 +271,9 @@ TEST(OutputState, TheMirrorKeepsDimConcealedAndOverlineCellsAsAFont) {
   EXPECT_EQ(marked, "\x1b[11m\x1b[10m");
   mirror.Feed(marked);
   platform::TrackOutput(s, "a\x1b[2mb\x1b[8;53mc\x1b[0md", marked);
-  EXPECT_EQ(marked, "a\x1b[2m\x1b[11mb\x1b[8;53m\x1b[17mc\x1b[0m\x1b[10md");
+  EXPECT_EQ(marked, "a\x1b[2m\x1b[11mb\x1b[8;53m\x1b[12mc\x1b[0m\x1b[10md");
   mirror.Feed(marked);
+  mirror.UseFonts(s.Fonts);
   std::string repaint = mirror.RepaintCellBytes();
   EXPECT_NE(repaint.find("a\x1b[0;2mb\x1b[0;2;8;53mc\x1b[0md"), std::string::npos)
       << testing::PrintToString(repaint);
@@ -266,13 +299,15 @@ TEST(OutputState, TheMirrorsFontIsSetOnlyWhereItMayDiffer) {
   for (int round = 0; round < 200; ++round) {
     OutputState lazy, every;
     platform::ScreenMirror lazyMirror(25, 80), everyMirror(25, 80);
+    lazyMirror.UseFonts(lazy.Fonts);
+    everyMirror.UseFonts(every.Fonts);
     for (int i = 0; i < 60; ++i) {
       std::string piece = pieces[random() % std::size(pieces)];
       platform::TrackOutput(lazy, piece, marked);
       lazyMirror.Feed(marked.empty() ? piece : marked);
       platform::TrackOutput(every, piece);
       if (piece.back() == 'm')
-        piece += "\x1b[1" + std::to_string(platform::MirrorFont(every.Pen)) + "m";
+        piece += "\x1b[1" + std::to_string(every.P.Font) + "m";
       everyMirror.Feed(piece);
     }
     ASSERT_EQ(lazyMirror.RepaintCellBytes(), everyMirror.RepaintCellBytes()) << "round " << round;

@@ -77,3 +77,25 @@ TEST(ScreenMirror, QueriesTakeNoCellsAndResizeKeepsTheMirror) {
   EXPECT_EQ(mirror.Columns(), 100);
   EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
 }
+
+namespace {
+
+// libvterm drops a UTF-8 character one write begins and the next completes: the mirror keeps
+// it, cut anywhere, condensed or not.
+TEST(ScreenMirror, ACharacterSplitAcrossWritesIsKept) {
+  const std::string output = "a\xe2\x82\xac b\xe4\xb8\xad c\xf0\x9f\x98\x80 d\xc3\xa9!";
+  for (bool condense : {false, true}) {
+    for (size_t cut = 1; cut < output.size(); ++cut) {
+      SCOPED_TRACE(testing::Message() << "cut at " << cut << (condense ? " condensed" : ""));
+      platform::ScreenMirror whole(5, 40), split(5, 40);
+      whole.Condense = split.Condense = condense;
+      whole.Feed(output);
+      split.Feed(output.substr(0, cut));
+      split.Feed(output.substr(cut));
+      EXPECT_EQ(split.RowText(0), whole.RowText(0));
+      EXPECT_EQ(split.RepaintBytes(), whole.RepaintBytes());
+    }
+  }
+}
+
+}  // namespace
