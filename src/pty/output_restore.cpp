@@ -64,7 +64,7 @@ std::string ShellStateBytes(const OutputState& state, const ShellCursor& cursor)
   if (state.PendingWrap && state.AutoWrap && !cursor.CellUnder.empty()) out += cursor.CellUnder;
   out += OutputPenSgr(state.Pen);
   const OutputState fresh;
-  for (int g = 0; g < 4; ++g)
+  for (size_t g = 0; g < state.Designations.size(); ++g)
     if (state.Designations[g] != fresh.Designations[g]) out += "\x1b" + state.Designations[g];
   if (state.Shift == 1) out += "\x0e";
   if (state.Shift == 2) out += "\x1bn";

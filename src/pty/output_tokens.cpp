@@ -116,9 +116,9 @@ constexpr Table BuildTable() {
   for (auto& row : table)
     for (Rule& rule : row) rule = Rule{Act::Keep, Ground};
   for (const RuleRange& range : Rules)
-    for (int c = range.First; c <= range.Last; ++c) table[range.In][c] = Rule{range.Action, range.Next};
+    for (size_t c = range.First; c <= range.Last; ++c) table[range.In][c] = Rule{range.Action, range.Next};
   // In every sequence and string CAN and SUB cancel, and an Esc begins another sequence.
-  for (int state = Escape; state < StateCount; ++state) {
+  for (size_t state = Escape; state < StateCount; ++state) {
     table[state][CanSub] = Rule{Act::Cancel, Ground};
     if (state != Osc && state != Dcs) table[state][Esc] = Rule{Act::Restart, Escape};
   }
