@@ -13,7 +13,7 @@
 #include "screen/window.h"
 #include "state/program_image.h"
 #include "state/settings.h"
-#include "system/program_layout.h"
+#include "os/program_layout.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include "screen/text_output.h"
 #include "state/program_image.h"
 #include "state/settings.h"
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 namespace app {
 

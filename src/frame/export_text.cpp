@@ -1,6 +1,6 @@
 #include "frame/export_text.h"
 
-#include "system/export_writer.h"
+#include "os/export_writer.h"
 #include "terminal/cp437.h"
 
 namespace frame {

@@ -14,7 +14,7 @@
 #include "screen/text_output.h"
 #include "screen/text_util.h"
 #include "screen/window.h"
-#include "system/program_layout.h"
+#include "os/program_layout.h"
 
 namespace frame {
 

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <optional>
 
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace platform::inline host {
 

@@ -11,7 +11,7 @@
 #include "machine/machine_services.h"
 #include "pty/pty_host_state.h"
 #include "pty/pty_wait.h"
-#include "system/clock.h"
+#include "os/clock.h"
 #include "terminal/cp437.h"
 
 namespace platform::inline pty {

@@ -9,7 +9,7 @@
 #include "pty/output_restore.h"
 #include "pty/popup_console.h"
 #include "pty/pty_wait.h"
-#include "system/clock.h"
+#include "os/clock.h"
 #include "terminal/terminal_guard.h"
 
 namespace platform::inline pty {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <optional>
 
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace platform::inline pty {
 

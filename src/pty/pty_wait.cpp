@@ -13,7 +13,7 @@
 #include "pty/idle_memory.h"
 #include "pty/popup_console.h"
 #include "pty/pty_cover.h"
-#include "system/clock.h"
+#include "os/clock.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_guard.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/host_machine.h"
-#include "system/clock.h"
+#include "os/clock.h"
 #include "terminal/key_names.h"
 
 namespace platform::inline pty {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 namespace state {
 

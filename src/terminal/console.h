@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "system/clock.h"
+#include "os/clock.h"
 
 namespace platform::inline terminal {
 

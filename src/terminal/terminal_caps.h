@@ -2,7 +2,7 @@
 // cursor at all, its colours, the cursor's shape, and how it draws lines.
 #pragma once
 
-#include "system/environment.h"
+#include "os/environment.h"
 #include "terminal/terminal_output.h"
 
 namespace platform::inline terminal {

@@ -15,8 +15,8 @@
 #include <ctime>
 #include <memory>
 
-#include "system/clock.h"
-#include "system/environment.h"
+#include "os/clock.h"
+#include "os/environment.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_guard.h"

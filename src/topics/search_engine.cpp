@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "system/dos_files.h"
-#include "system/helper_process.h"
-#include "system/program_layout.h"
+#include "os/dos_files.h"
+#include "os/helper_process.h"
+#include "os/program_layout.h"
 #include "topics/search_wire.h"
 #include "topics/topic_text.h"
 

@@ -7,7 +7,7 @@
 #include "screen/window.h"
 #include "state/program_image.h"
 #include "state/settings.h"
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 #include "topics/scramble.h"
 
 namespace topics {

@@ -4,7 +4,7 @@
 
 #include "state/program_image.h"
 #include "state/settings.h"
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 #include "topics/scramble.h"
 #include "topics/topic_reader.h"
 

@@ -13,7 +13,7 @@
 #include "screen/window.h"
 #include "state/program_image.h"
 #include "support/session.h"
-#include "system/program_layout.h"
+#include "os/program_layout.h"
 
 using testing_support::Session;
 

@@ -21,7 +21,7 @@
 #include "host/host_machine.h"
 #include "machine/machine_calls.h"
 #include "machine/machine_services.h"
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "resident/popup_manager.h"
 #include "resident/program_data.h"
 #include "resident/resident_module.h"
-#include "system/clock.h"
+#include "os/clock.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <future>
 
 #include "host/module_socket.h"
-#include "system/clock.h"
+#include "os/clock.h"
 
 namespace {
 

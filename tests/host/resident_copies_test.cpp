@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "host/module_socket.h"
-#include "system/clock.h"
+#include "os/clock.h"
 
 namespace {
 

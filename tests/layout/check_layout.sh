@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layout's rules, checked over the sources: check_layout.sh <source directory>
 #   - a folder of src/ includes only folders below it in the layer order, which is the list of
-#     folders in the top CMakeLists.txt (from the top: app first, system last);
+#     folders in the top CMakeLists.txt (from the top: app first, os last);
 #   - every folder of src/ is in that list;
 #   - no source file is over 500 lines, and no folder holds more than 30 % of src/'s lines.
 # Prints each breach and exits 1 when there is one.

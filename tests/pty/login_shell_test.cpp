@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "pty/pty_shell.h"
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace testing_support {
 

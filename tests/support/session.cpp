@@ -7,7 +7,7 @@
 #include "screen/surface.h"
 #include "state/program_end.h"
 #include "state/program_image.h"
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/files.h"
-#include "system/export_writer.h"
+#include "os/export_writer.h"
 
 namespace fs = std::filesystem;
 

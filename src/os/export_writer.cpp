@@ -1,4 +1,4 @@
-#include "system/export_writer.h"
+#include "os/export_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "system/write_all.h"
+#include "os/write_all.h"
 
 namespace platform::inline system {
 

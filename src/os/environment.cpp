@@ -1,4 +1,4 @@
-#include "system/environment.h"
+#include "os/environment.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "system/helper_process.h"
+#include "os/helper_process.h"
 
 #include <errno.h>
 #include <fcntl.h>

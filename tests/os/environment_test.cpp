@@ -5,9 +5,9 @@
 #include <map>
 
 #include "support/files.h"
-#include "system/dos_files.h"
-#include "system/environment.h"
-#include "system/program_layout.h"
+#include "os/dos_files.h"
+#include "os/environment.h"
+#include "os/program_layout.h"
 
 namespace {
 

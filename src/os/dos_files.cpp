@@ -1,4 +1,4 @@
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "system/dos_file_writes.h"
+#include "os/dos_file_writes.h"
 
 namespace platform::inline system {
 

@@ -1,4 +1,4 @@
-#include "system/dos_file_writes.h"
+#include "os/dos_file_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "system/write_all.h"
+#include "os/write_all.h"
 
 namespace platform::inline system {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace platform::inline system {
 

@@ -1,4 +1,4 @@
-#include "system/page_release.h"
+#include "os/page_release.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/environment.h"
+#include "os/environment.h"
 
 namespace platform::inline system {
 

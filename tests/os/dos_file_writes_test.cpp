@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/files.h"
-#include "system/dos_file_writes.h"
+#include "os/dos_file_writes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "system/program_layout.h"
+#include "os/program_layout.h"
 
-#include "system/dos_files.h"
+#include "os/dos_files.h"
 
 namespace platform::inline system {
 
