@@ -18,42 +18,42 @@
 
 namespace {
 
-using platform::KeyEvent;
+using terminal::KeyEvent;
 
 // Plays its keys over and over; while Render is on, each frame shown goes through the real
 // renderer and the bytes written before each key read are kept.
-class BenchConsole : public platform::Console {
+class BenchConsole : public terminal::Console {
  public:
   std::vector<KeyEvent> Keys;
   bool Render = false;
   std::vector<size_t> BytesBeforeRead;  // bytes shown since the previous read, per read
 
-  platform::VideoState DetectVideo() override { return {}; }
+  terminal::VideoState DetectVideo() override { return {}; }
   uint8_t AttributeAtStart() override { return 0x07; }
-  void Present(const platform::Frame& frame) override { Show(frame); }
-  bool PollKey(const platform::Frame&, KeyEvent&) override { return false; }
-  KeyEvent WaitKey(const platform::Frame& frame) override {
+  void Present(const terminal::Frame& frame) override { Show(frame); }
+  bool PollKey(const terminal::Frame&, KeyEvent&) override { return false; }
+  KeyEvent WaitKey(const terminal::Frame& frame) override {
     Show(frame);
     if (Render) BytesBeforeRead.push_back(std::exchange(pending_, 0));
     return Keys[next_++ % Keys.size()];
   }
-  void Sleep(const platform::Frame& frame, int) override { Show(frame); }
+  void Sleep(const terminal::Frame& frame, int) override { Show(frame); }
   void ToneOn(int) override {}
   void ToneOff() override {}
-  platform::DosDate Today() override { return {}; }
+  os::DosDate Today() override { return {}; }
 
   void Restart() { next_ = 0; }
 
  private:
-  void Show(const platform::Frame& frame) {
+  void Show(const terminal::Frame& frame) {
     if (!Render) return;
-    const platform::TerminalCaps caps{platform::ColourSupport::TrueColour, true};
-    std::string out = platform::RenderFrame(shown_.get(), frame, caps);
-    if (!shown_) shown_ = std::make_unique<platform::Frame>();
+    const terminal::TerminalCaps caps{terminal::ColourSupport::TrueColour, true};
+    std::string out = terminal::RenderFrame(shown_.get(), frame, caps);
+    if (!shown_) shown_ = std::make_unique<terminal::Frame>();
     pending_ += out.size();
     *shown_ = frame;
   }
-  std::unique_ptr<platform::Frame> shown_;
+  std::unique_ptr<terminal::Frame> shown_;
   size_t pending_ = 0;
   size_t next_ = 0;
 };

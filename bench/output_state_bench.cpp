@@ -38,18 +38,18 @@ std::string ColourHeavy() {
 
 void TrackPlain(benchmark::State& state) {
   std::string text = PlainText();
-  platform::OutputState output;
-  for (auto _ : state) platform::TrackOutput(output, text);
+  pty::OutputState output;
+  for (auto _ : state) pty::TrackOutput(output, text);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(TrackPlain);
 
 void TrackColouredForTheMirror(benchmark::State& state) {
   std::string text = ColouredListing();
-  platform::OutputState output;
+  pty::OutputState output;
   std::string marked;
   for (auto _ : state) {
-    platform::TrackOutput(output, text, marked);
+    pty::TrackOutput(output, text, marked);
     benchmark::DoNotOptimize(marked.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -59,14 +59,14 @@ BENCHMARK(TrackColouredForTheMirror);
 // What the books' thread does with the shell's output: the record, then the mirror (its guard,
 // condenser and libvterm), a batch of 32 KB at a time.
 void Keep(benchmark::State& state, const std::string& text) {
-  platform::OutputState output;
-  platform::ScreenMirror mirror(25, 80);
+  pty::OutputState output;
+  pty::ScreenMirror mirror(25, 80);
   std::string marked;
   std::string_view bytes = text;
   for (auto _ : state) {
     for (size_t at = 0; at < bytes.size(); at += 32768) {
       std::string_view batch = bytes.substr(at, 32768);
-      platform::TrackOutput(output, batch, marked);
+      pty::TrackOutput(output, batch, marked);
       mirror.Feed(marked.empty() ? batch : std::string_view(marked));
     }
     benchmark::DoNotOptimize(mirror.Fed());

@@ -59,15 +59,15 @@ void BM_BytesForOneDown(benchmark::State& state) {
   }
   s.Check("before").Press(screen::scan::Down).Check("after").Esc();
   s.Run([code] { (void)topics::ShowTopic(code); });
-  const platform::TerminalCaps caps{platform::ColourSupport::TrueColour, true};
+  const terminal::TerminalCaps caps{terminal::ColourSupport::TrueColour, true};
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string out = platform::RenderFrame(&s.FrameAt("before"), s.FrameAt("after"), caps);
+    std::string out = terminal::RenderFrame(&s.FrameAt("before"), s.FrameAt("after"), caps);
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
   state.counters["bytes_per_down"] = static_cast<double>(bytes);
-  std::string full = platform::RenderFrame(nullptr, s.FrameAt("after"), caps);
+  std::string full = terminal::RenderFrame(nullptr, s.FrameAt("after"), caps);
   state.counters["bytes_full_frame"] = static_cast<double>(full.size());
 }
 BENCHMARK(BM_BytesForOneDown)->Arg(0)->Arg(1);

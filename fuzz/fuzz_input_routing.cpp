@@ -19,25 +19,25 @@ namespace {
 
 constexpr uint16_t AltHomeWord = 0x0847;
 
-bool IsPasteMark(const platform::InputToken& token, uint16_t mark) {
-  return token.Kind == platform::TokenKind::Csi && token.Csi->Final == '~' &&
+bool IsPasteMark(const terminal::InputToken& token, uint16_t mark) {
+  return token.Kind == terminal::TokenKind::Csi && token.Csi->Final == '~' &&
          token.Csi->Count == 1 && token.Csi->Values[0][0] == mark;
 }
 
 // The bytes the shell must get: those of every token but the hot key's, except that inside a
 // bracketed paste the hot key's bytes are pasted text too. Fed the same reads and waits.
 struct Model {
-  platform::EscapeParser Parser{"xterm"};
+  terminal::EscapeParser Parser{"xterm"};
   std::string Expected;
   bool Pasted = false;
 
-  platform::TokenSink Sink() {
-    return [this](const platform::InputToken& token) {
+  terminal::TokenSink Sink() {
+    return [this](const terminal::InputToken& token) {
       if (IsPasteMark(token, 200)) Pasted = true;
       bool inPaste = Pasted;
       if (IsPasteMark(token, 201)) Pasted = false;
-      platform::KeyEvent key;
-      if (!inPaste && platform::NameKey(token, key) && key == platform::KeyEvent{0, 0x47, 0x08})
+      terminal::KeyEvent key;
+      if (!inPaste && terminal::NameKey(token, key) && key == terminal::KeyEvent{0, 0x47, 0x08})
         return;
       Expected.append(token.Bytes);
     };
@@ -55,36 +55,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(4096);
   resident::ProgramData programData;
   std::string shell;
-  struct ShellLinks : platform::HostLinks {
+  struct ShellLinks : host::HostLinks {
     explicit ShellLinks(std::string& to) : Shell(to) {}
     void SendToShell(std::string_view b) override { Shell.append(b); }
     std::string& Shell;
   } links{shell};
-  platform::HostMachine machine(image, links);
+  host::HostMachine machine(image, links);
   resident::Engine engine(machine, programData);
   resident::StartEngine(engine);
   if (!resident::DefinePopupRoutine(engine, AltHomeWord, [] {})) std::abort();
   resident::EnablePopupHotKey(engine);
   machine.Dos.Resident = popup;  // the program's own PSP is current: a pop-up runs
 
-  platform::TerminalInput input("xterm");
+  pty::TerminalInput input("xterm");
   Model model;
-  platform::TokenSink modelSink = model.Sink();
+  terminal::TokenSink modelSink = model.Sink();
   auto toShell = [&shell](std::string_view b) { shell.append(b); };
   while (!bytes.empty()) {
     seed = seed * 1103515245u + 12345u;
     size_t piece = 1 + (seed >> 16) % 64;
     if (piece > bytes.size()) piece = bytes.size();
-    platform::RouteTerminalInput(input, machine, bytes.substr(0, piece), toShell);
-    platform::ParseInput(model.Parser, bytes.substr(0, piece), modelSink);
+    pty::RouteTerminalInput(input, machine, bytes.substr(0, piece), toShell);
+    terminal::ParseInput(model.Parser, bytes.substr(0, piece), modelSink);
     bytes.remove_prefix(piece);
     if ((seed >> 8) % 4 == 0) {  // the wait runs out between two reads
-      platform::RouteHeldInput(input, machine, toShell);
-      platform::FinishHeldInput(model.Parser, modelSink);
+      pty::RouteHeldInput(input, machine, toShell);
+      terminal::FinishHeldInput(model.Parser, modelSink);
     }
   }
-  platform::RouteHeldInput(input, machine, toShell);
-  platform::FinishHeldInput(model.Parser, modelSink);
+  pty::RouteHeldInput(input, machine, toShell);
+  terminal::FinishHeldInput(model.Parser, modelSink);
   if (input.Tokens.Holding()) std::abort();
   if (popup ? !shell.empty() : shell != model.Expected) std::abort();
   return 0;

@@ -14,33 +14,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   size_t cut = size ? data[0] % (size + 1) : 0;
 
-  platform::EscapeParser parser(size > 1 && (data[1] & 1) ? "rxvt-unicode" : "xterm");
+  terminal::EscapeParser parser(size > 1 && (data[1] & 1) ? "rxvt-unicode" : "xterm");
   std::string joined;
-  auto sink = [&joined](const platform::InputToken& token) {
-    if (token.Bytes.empty() || token.Bytes.size() > platform::MaxTokenBytes) std::abort();
+  auto sink = [&joined](const terminal::InputToken& token) {
+    if (token.Bytes.empty() || token.Bytes.size() > terminal::MaxTokenBytes) std::abort();
     // Only a key's sequence takes the Esc before it, and its bytes begin with both.
-    bool keySequence = token.Kind == platform::TokenKind::Csi ||
-                       token.Kind == platform::TokenKind::Ss3 ||
-                       token.Kind == platform::TokenKind::LinuxKey;
+    bool keySequence = token.Kind == terminal::TokenKind::Csi ||
+                       token.Kind == terminal::TokenKind::Ss3 ||
+                       token.Kind == terminal::TokenKind::LinuxKey;
     if (token.EscBefore && (!keySequence || !token.Bytes.starts_with("\x1b\x1b"))) std::abort();
     joined.append(token.Bytes);
   };
-  platform::ParseInput(parser, bytes.substr(0, cut), sink);
-  platform::ParseInput(parser, bytes.substr(cut), sink);
-  platform::FinishHeldInput(parser, sink);
+  terminal::ParseInput(parser, bytes.substr(0, cut), sink);
+  terminal::ParseInput(parser, bytes.substr(cut), sink);
+  terminal::FinishHeldInput(parser, sink);
   if (joined != bytes || parser.Holding()) std::abort();
 
-  static platform::KeyDecoder decoder("xterm-256color");
-  platform::KeyEvent key;
+  static terminal::KeyDecoder decoder("xterm-256color");
+  terminal::KeyEvent key;
   decoder.Push(bytes.substr(0, cut));
-  while (decoder.Next(key) == platform::DecodeResult::Key) {
+  while (decoder.Next(key) == terminal::DecodeResult::Key) {
     if (key.Char == 0 && key.Scan == 0) std::abort();
   }
   decoder.Push(bytes.substr(cut));
   for (;;) {
-    platform::DecodeResult result = decoder.Next(key);
-    if (result == platform::DecodeResult::Pending) result = decoder.NextAfterWait(key);
-    if (result != platform::DecodeResult::Key) break;
+    terminal::DecodeResult result = decoder.Next(key);
+    if (result == terminal::DecodeResult::Pending) result = decoder.NextAfterWait(key);
+    if (result != terminal::DecodeResult::Key) break;
     if (key.Char == 0 && key.Scan == 0) std::abort();
   }
   return 0;

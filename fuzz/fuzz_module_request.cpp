@@ -26,13 +26,13 @@ namespace {
 struct Resident {
   std::vector<uint8_t> Image = std::vector<uint8_t>(4096);
   resident::ProgramData Data;
-  platform::HostLinks Links;
-  std::unique_ptr<platform::HostMachine> Machine;
+  host::HostLinks Links;
+  std::unique_ptr<host::HostMachine> Machine;
   std::unique_ptr<resident::Engine> Engine;
 
   void Load() {
     Engine.reset();
-    Machine = std::make_unique<platform::HostMachine>(Image, Links);
+    Machine = std::make_unique<host::HostMachine>(Image, Links);
     Engine = std::make_unique<resident::Engine>(*Machine, Data);
     resident::StartEngine(*Engine);
     resident::PublishModule(*Engine, "Brixl", [this] { Engine->Block.Record.UnloadResult = 1; });
@@ -45,7 +45,7 @@ std::string Directory() {
   return pattern;
 }
 
-platform::ModuleServer* serverToClose = nullptr;
+host::ModuleServer* serverToClose = nullptr;
 std::string directoryToRemove;
 
 // At the end of the run the socket and its directory go.
@@ -58,7 +58,7 @@ void RemoveSocket() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Resident resident;
-  static platform::ModuleServer server;
+  static host::ModuleServer server;
   static std::string directory = [] {
     std::string dir = Directory();
     std::string error;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (client < 0) std::abort();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::string path = platform::ModuleSocketPath(directory);
+  std::string path = host::ModuleSocketPath(directory);
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   if (connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
   if (size > 0 && send(client, data, size, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) std::abort();
@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool unloaded = false;
   auto answer = [&unloaded](std::string_view request) {
     bool gone = false;
-    std::string reply = platform::AnswerModuleRequest(*resident.Machine, request, gone);
+    std::string reply = host::AnswerModuleRequest(*resident.Machine, request, gone);
     unloaded = unloaded || gone;
     return reply;
   };
-  for (int round = 0; round < 8; ++round) server.Serve(platform::NowMs(), answer);
+  for (int round = 0; round < 8; ++round) server.Serve(os::NowMs(), answer);
   if (server.Clients() != 0) std::abort();  // every client is answered or refused at once
   char reply[256];
   while (recv(client, reply, sizeof reply, MSG_DONTWAIT) > 0) {

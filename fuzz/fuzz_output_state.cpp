@@ -12,19 +12,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   size_t cut = size ? data[0] % (size + 1) : 0;
-  platform::OutputState state;
-  platform::ResizeOutput(state, 1 + (size % 40), 1 + (size % 130));
+  pty::OutputState state;
+  pty::ResizeOutput(state, 1 + (size % 40), 1 + (size % 130));
   std::string marked;
   for (std::string_view piece : {bytes.substr(0, cut), bytes.substr(cut)}) {
-    platform::TrackOutput(state, piece, marked);
+    pty::TrackOutput(state, piece, marked);
     if (!marked.empty() && marked.size() < piece.size()) std::abort();
     if (state.Column < -1 || state.Column >= state.Columns) std::abort();
     if (state.P.Tokens.ParamCount > 64 || state.P.Tokens.IntermediateCount > 4) std::abort();
   }
   // The piece the output broke off in is bounded, and none is kept outside one.
-  if (state.Unfinished.size() > platform::UnfinishedBound) std::abort();
-  bool open = platform::PlaceOf(state.P.Tokens) != platform::TokenizerPlace::Ground ||
-              state.String != platform::OpenString::None || state.P.Continuation > 0;
-  if (!open && !platform::UnfinishedBytes(state).empty()) std::abort();
+  if (state.Unfinished.size() > pty::UnfinishedBound) std::abort();
+  bool open = pty::PlaceOf(state.P.Tokens) != pty::TokenizerPlace::Ground ||
+              state.String != pty::OpenString::None || state.P.Continuation > 0;
+  if (!open && !pty::UnfinishedBytes(state).empty()) std::abort();
   return 0;
 }

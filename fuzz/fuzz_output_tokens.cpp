@@ -14,28 +14,28 @@
 
 namespace {
 
-using platform::OutputToken;
-using platform::OutputTokenKind;
+using pty::OutputToken;
+using pty::OutputTokenKind;
 
 void Check(bool condition) {
   if (!condition) std::abort();
 }
 
 // Feeds the piece; returns the bytes of its tokens joined.
-std::string Tokenize(platform::OutputTokenizer& tokenizer, std::string_view piece) {
+std::string Tokenize(pty::OutputTokenizer& tokenizer, std::string_view piece) {
   std::string joined;
   OutputToken token;
-  for (size_t at = 0; platform::NextOutputToken(tokenizer, piece, at, token);) {
+  for (size_t at = 0; pty::NextOutputToken(tokenizer, piece, at, token);) {
     Check(token.Bytes.data() >= piece.data() && token.Bytes.data() + token.Bytes.size() <= piece.data() + piece.size());
     joined += token.Bytes;
     if (token.Kind == OutputTokenKind::Control) Check(token.Bytes.size() == 1);
     if (token.Kind == OutputTokenKind::Ascii || token.Kind == OutputTokenKind::Utf8)
       Check(!token.Bytes.empty());
     if (token.Kind != OutputTokenKind::Sequence) continue;
-    Check(token.Params.size() <= platform::MaxTokenParams);
-    Check(token.Intermediates.size() <= platform::MaxTokenIntermediates);
+    Check(token.Params.size() <= pty::MaxTokenParams);
+    Check(token.Intermediates.size() <= pty::MaxTokenIntermediates);
     Check(token.ExcessFrom <= token.ExcessTo && token.ExcessTo <= token.Bytes.size());
-    if (token.End == platform::SequenceEnd::Open) Check(at == piece.size() || token.Bytes.size() > 0);
+    if (token.End == pty::SequenceEnd::Open) Check(at == piece.size() || token.Bytes.size() > 0);
   }
   return joined;
 }
@@ -49,26 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t second = first + data[1] % (bytes.size() - first + 1);
   std::string_view pieces[] = {bytes.substr(0, first), bytes.substr(first, second - first),
                                bytes.substr(second)};
-  platform::OutputTokenizer whole, cut;
+  pty::OutputTokenizer whole, cut;
   Check(Tokenize(whole, bytes) == bytes);
   std::string joined;
   for (std::string_view piece : pieces) joined += Tokenize(cut, piece);
   Check(joined == bytes);
   Check(whole == cut);
 
-  platform::OutputState state;
-  platform::MirrorGuard guard;
-  platform::OutputCondenser condenser;
+  pty::OutputState state;
+  pty::MirrorGuard guard;
+  pty::OutputCondenser condenser;
   condenser.Rows = 1 + data[0] % 30;
   std::string marked, guarded, feed;
   for (std::string_view piece : pieces) {
-    platform::TrackOutput(state, piece, marked);
+    pty::TrackOutput(state, piece, marked);
     Check(state.Column >= -1 && state.Column < state.Columns);
-    std::string_view kept = platform::GuardMirrorInput(guard, marked.empty() ? piece : std::string_view(marked), guarded);
-    platform::CondenseOutput(condenser, kept, feed);
+    std::string_view kept =
+        pty::GuardMirrorInput(guard, marked.empty() ? piece : std::string_view(marked), guarded);
+    pty::CondenseOutput(condenser, kept, feed);
     Check(condenser.Sequence.size() <= 64);
   }
-  platform::FlushCondensed(condenser, feed);
-  Check(state.Unfinished.size() <= platform::UnfinishedBound);
+  pty::FlushCondensed(condenser, feed);
+  Check(state.Unfinished.size() <= pty::UnfinishedBound);
   return 0;
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int rows = 1 + data[0] % 60, columns = 1 + data[1] % 200;
   size_t cut = data[2] % (size - 2);
   std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-  platform::ScreenMirror mirror(rows, columns);
+  pty::ScreenMirror mirror(rows, columns);
   mirror.Feed(bytes.substr(0, cut));
   (void)mirror.RepaintBytes();
   mirror.Resize(1 + data[1] % 60, 1 + data[0] % 200);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool visible = false;
   mirror.Cursor(row, column, visible);
   for (int r = 0; r < 1 + data[1] % 60; ++r) (void)mirror.RowText(r);
-  platform::ScreenMirror copy(1 + data[1] % 60, 1 + data[0] % 200);
+  pty::ScreenMirror copy(1 + data[1] % 60, 1 + data[0] % 200);
   copy.Feed(repaint);
   // The cells around a pop-up's corner of any size, drawn over the copy.
   copy.Feed(mirror.CellBytesAround(data[2] % 64, data[0] % 210));

@@ -38,21 +38,21 @@
 
 namespace {
 
-std::unique_ptr<platform::HostMachine> hostMachine;
+std::unique_ptr<host::HostMachine> hostMachine;
 std::unique_ptr<resident::Engine> engine;
-platform::TerminalCaps caps;
+terminal::TerminalCaps caps;
 std::string socketBase;       // the user's socket directory, which holds one directory a copy
 std::string socketDirectory;  // this terminal's copy's, or the one a copy started here has
 state::EndKind endKind = state::EndKind::Quiet;
 // The resident host, made before the program goes resident so that the machine's links and the
 // pop-up console can reach it; it runs once StartUp has returned.
-std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakePtyHost();
+std::unique_ptr<pty::Host, pty::HostDeleter> ptyHost = pty::MakePtyHost();
 
 // The end of a road of the start-up (no pop-up runs then): DOS runs its exit sequence, then
 // the terminal is given back (EndForReal, through the machine's links).
 [[noreturn]] void EndOnTerminal(int exitCode, state::EndKind kind) {
   endKind = kind;
-  (void)platform::DosEndProgram(*hostMachine, static_cast<uint8_t>(exitCode));
+  (void)machine::DosEndProgram(*hostMachine, static_cast<uint8_t>(exitCode));
   std::exit(exitCode);
 }
 
@@ -60,7 +60,7 @@ std::unique_ptr<platform::Host, platform::HostDeleter> ptyHost = platform::MakeP
 // screen, unwrapped: on standard output when the program did what was asked, else on standard
 // error.
 void EndForReal(int exitCode) {
-  platform::CloseTerminalConsole();
+  terminal::CloseTerminalConsole();
   // A failure of the residency engine writes its message through DOS and ends: shown too.
   if (endKind == state::EndKind::WithMessage || exitCode != 0) {
     const std::string& message = screen::Transcript();
@@ -83,20 +83,20 @@ bool CheckScreen(std::string& refusal) {
               "on a terminal.";
     return false;
   }
-  const std::optional<std::string>& term = platform::TheEnvironment().Term;
+  const std::optional<std::string>& term = os::TheEnvironment().Term;
   const std::string named = term && !term->empty() ? "TERM=" + *term : "TERM is not set";
   const char* advice = ", so the reference cannot be shown. Run brixl in a terminal emulator, "
                        "tmux or screen, with TERM naming its type (for example xterm-256color).";
   switch (caps.Fit) {
-    case platform::TerminalFit::Usable:
+    case terminal::TerminalFit::Usable:
       return true;
-    case platform::TerminalFit::NoCursorAddressing:
+    case terminal::TerminalFit::NoCursorAddressing:
       refusal = "brixl: this terminal (" + named + ") cannot move the cursor" + advice;
       return false;
-    case platform::TerminalFit::NoEntry:
+    case terminal::TerminalFit::NoEntry:
       refusal = "brixl: this terminal (" + named + ") has no terminfo entry here" + advice;
       return false;
-    case platform::TerminalFit::NotAnsi:
+    case terminal::TerminalFit::NotAnsi:
       refusal = "brixl: this terminal (" + named + ") does not take ANSI cursor addressing" + advice;
       return false;
   }
@@ -104,16 +104,17 @@ bool CheckScreen(std::string& refusal) {
 }
 
 std::string HostPathOf(const char* dosPath) {
-  std::optional<std::filesystem::path> path = platform::ResolveDosPath(dosPath);
+  std::optional<std::filesystem::path> path = os::ResolveDosPath(dosPath);
   return path ? path->string() : std::string();
 }
 
 // The terminals where the user's resident copies run, for an unload that finds none here.
-std::vector<std::string> CopyTerminals() { return platform::ResidentCopyTerminals(socketBase); }
+std::vector<std::string> CopyTerminals() { return host::ResidentCopyTerminals(socketBase); }
 
 // The resident copy's image is gone with its swap file: the unload needs nothing of it.
 bool UnloadWithoutImage() {
-  if (!engine->Swap.StoreInUse || platform::DosGetAttributes(*hostMachine, engine->Swap.SwapFile1).Ok)
+  if (!engine->Swap.StoreInUse ||
+      machine::DosGetAttributes(*hostMachine, engine->Swap.SwapFile1).Ok)
     return false;
   resident::TakeOutOfService(*engine);
   resident::ReleaseResidentMemory(*engine);
@@ -121,7 +122,7 @@ bool UnloadWithoutImage() {
 }
 
 // What the machine reaches outside itself.
-class MachineLinks final : public platform::HostLinks {
+class MachineLinks final : public host::HostLinks {
  public:
   void ConsoleWrite(std::string_view text) override {
     screen::WriteText(text);
@@ -130,58 +131,58 @@ class MachineLinks final : public platform::HostLinks {
       if (static_cast<unsigned char>(c) > ' ') endKind = state::EndKind::WithMessage;
   }
   void EndProgram(int exitCode) override { EndForReal(exitCode); }
-  void SendToShell(std::string_view bytes) override { platform::SendToShell(*ptyHost, bytes); }
-  void ShowCell(int column, int row, platform::Cell cell) override {
-    if (hostMachine->Dos.Resident) platform::ShowCellOnTerminal(*ptyHost, column, row, cell);
+  void SendToShell(std::string_view bytes) override { pty::SendToShell(*ptyHost, bytes); }
+  void ShowCell(int column, int row, terminal::Cell cell) override {
+    if (hostMachine->Dos.Resident) pty::ShowCellOnTerminal(*ptyHost, column, row, cell);
   }
-  void ShowCells() override { platform::ShowWrittenCells(*ptyHost); }
-  bool ScreenFitsPopup() override { return platform::PopupFits(*ptyHost); }
-  uint64_t ShellTerminalDevice() override { return platform::HostShellDevice(*ptyHost); }
-  std::string ShellTerminal() override { return platform::HostShellTerminal(*ptyHost); }
+  void ShowCells() override { pty::ShowWrittenCells(*ptyHost); }
+  bool ScreenFitsPopup() override { return pty::PopupFits(*ptyHost); }
+  uint64_t ShellTerminalDevice() override { return pty::HostShellDevice(*ptyHost); }
+  std::string ShellTerminal() override { return pty::HostShellTerminal(*ptyHost); }
   bool UnloadWithoutImage() override { return ::UnloadWithoutImage(); }
 };
 
 // The kit's one console: the terminal's until the program goes resident, then the pop-up's,
 // which draws over the shell's screen through the host.
-class ProgramConsole final : public platform::Console {
+class ProgramConsole final : public terminal::Console {
  public:
-  ProgramConsole(platform::Console& terminal, platform::Console& popup)
+  ProgramConsole(terminal::Console& terminal, terminal::Console& popup)
       : terminal_(terminal), popup_(popup) {}
-  platform::VideoState DetectVideo() override { return Now().DetectVideo(); }
+  terminal::VideoState DetectVideo() override { return Now().DetectVideo(); }
   uint8_t AttributeAtStart() override { return Now().AttributeAtStart(); }
-  void Present(const platform::Frame& frame) override { Now().Present(frame); }
-  bool PollKey(const platform::Frame& frame, platform::KeyEvent& key) override {
+  void Present(const terminal::Frame& frame) override { Now().Present(frame); }
+  bool PollKey(const terminal::Frame& frame, terminal::KeyEvent& key) override {
     return Now().PollKey(frame, key);
   }
-  platform::KeyEvent WaitKey(const platform::Frame& frame) override { return Now().WaitKey(frame); }
-  void Sleep(const platform::Frame& frame, int milliseconds) override {
+  terminal::KeyEvent WaitKey(const terminal::Frame& frame) override { return Now().WaitKey(frame); }
+  void Sleep(const terminal::Frame& frame, int milliseconds) override {
     Now().Sleep(frame, milliseconds);
   }
   void ToneOn(int hertz) override { Now().ToneOn(hertz); }
   void ToneOff() override { Now().ToneOff(); }
-  platform::DosDate Today() override { return Now().Today(); }
+  os::DosDate Today() override { return Now().Today(); }
 
  private:
-  platform::Console& Now() { return hostMachine->Dos.Resident ? popup_ : terminal_; }
-  platform::Console& terminal_;
-  platform::Console& popup_;
+  terminal::Console& Now() { return hostMachine->Dos.Resident ? popup_ : terminal_; }
+  terminal::Console& terminal_;
+  terminal::Console& popup_;
 };
 
 // The program has gone resident: what the host needs to run the user's shell.
-platform::PtyHostSetup ResidentSetup() {
-  platform::PtyHostSetup setup;
+pty::PtyHostSetup ResidentSetup() {
+  pty::PtyHostSetup setup;
   setup.Machine = hostMachine.get();
   setup.Caps = caps;
-  const std::optional<std::string>& term = platform::TheEnvironment().Term;
+  const std::optional<std::string>& term = os::TheEnvironment().Term;
   setup.Term = term ? term->c_str() : nullptr;
-  setup.Shell = platform::LoginShell();
+  setup.Shell = pty::LoginShell();
   setup.SwapFiles = {HostPathOf(engine->Swap.SwapFile1), HostPathOf(engine->Swap.SwapFile2)};
   setup.SocketDirectory = socketDirectory;
-  setup.Messages = platform::MessageBytes(screen::Surface());
+  setup.Messages = pty::MessageBytes(screen::Surface());
   // The swap store's transfer space is needed only while a pop-up swaps.
   setup.Resting = [] {
-    platform::ReleasePages(engine->Swap.Piece);
-    platform::ReleasePages(engine->Swap.Incoming);
+    os::ReleasePages(engine->Swap.Piece);
+    os::ReleasePages(engine->Swap.Incoming);
   };
   return setup;
 }
@@ -189,41 +190,41 @@ platform::PtyHostSetup ResidentSetup() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const platform::Environment& environment = platform::TheEnvironment();
+  const os::Environment& environment = os::TheEnvironment();
   std::string error;
   std::string socketError;
-  if (platform::ModuleSocketDirectory(socketBase, socketError))
-    socketDirectory = platform::TerminalCopyDirectory(socketBase);
-  const std::filesystem::path executable = platform::ExecutablePath();
-  platform::UseProgramLayout(platform::FindProgramLayout(executable, environment), socketDirectory);
-  platform::SetProgramCommand(platform::CommandForExecutable(executable, environment.Path));
+  if (host::ModuleSocketDirectory(socketBase, socketError))
+    socketDirectory = host::TerminalCopyDirectory(socketBase);
+  const std::filesystem::path executable = os::ExecutablePath();
+  os::UseProgramLayout(os::FindProgramLayout(executable, environment), socketDirectory);
+  os::SetProgramCommand(os::CommandForExecutable(executable, environment.Path));
   if (argc < 2) {
     // Installing: refused before anything is written when no resident copy could work here.
     std::string refusal =
-        platform::InstallRefusal(socketDirectory, socketError, platform::DosRoot().string());
+        host::InstallRefusal(socketDirectory, socketError, os::DosRoot().string());
     if (!refusal.empty()) {
       std::fprintf(stderr, "brixl: %s\n", refusal.c_str());
       return 1;
     }
   }
-  if (!platform::OpenTerminalConsole(error)) {
+  if (!terminal::OpenTerminalConsole(error)) {
     std::fprintf(stderr, "brixl: %s\n", error.c_str());
     return 1;
   }
-  caps = platform::DetectTerminalCaps(environment);
+  caps = terminal::DetectTerminalCaps(environment);
 
   static MachineLinks links;
   state::ProgramImage& image = state::Image();
-  hostMachine = std::make_unique<platform::HostMachine>(
+  hostMachine = std::make_unique<host::HostMachine>(
       std::span<uint8_t>(reinterpret_cast<uint8_t*>(&image), sizeof image), links,
-      platform::HostPlaces{&screen::Kit().Surface, socketDirectory});
+      host::HostPlaces{&screen::Kit().Surface, socketDirectory});
   engine = std::make_unique<resident::Engine>(*hostMachine, image.Resident);
-  static platform::PopupConsole popup(*ptyHost, *hostMachine, caps);
-  static ProgramConsole console(platform::TheTerminalConsole(), popup);
+  static pty::PopupConsole popup(*ptyHost, *hostMachine, caps);
+  static ProgramConsole console(terminal::TheTerminalConsole(), popup);
   screen::ScreenInit(console);
   resident::StartEngine(*engine);
   app::StartUp(std::vector<std::string>(argv + 1, argv + argc),
                {CheckScreen, engine.get(), EndOnTerminal, CopyTerminals});
   // The program is resident: the host runs the user's shell until it ends.
-  return platform::RunPtyHost(*ptyHost, ResidentSetup());
+  return pty::RunPtyHost(*ptyHost, ResidentSetup());
 }

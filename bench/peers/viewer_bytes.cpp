@@ -44,21 +44,21 @@ ViewerBytes MeasureViewer(const std::string& directory, const std::vector<std::s
   const state::TopicBuffer& b = state::Image().Topic;
   for (int line = b.SectionFirst; line <= b.SectionLast; ++line)
     text += std::string("  ") + b.Lines[line] + "\n";
-  platform::TerminalCaps caps{platform::ColourSupport::Palette256, true};
+  terminal::TerminalCaps caps{terminal::ColourSupport::Palette256, true};
   caps.ScrollRows = true;
   // As the console renders them, one after another: the colours the last frame left are known.
   int pen = -1;
-  platform::RenderFrame(nullptr, s.FrameAt("down0"), caps, &pen);
+  terminal::RenderFrame(nullptr, s.FrameAt("down0"), caps, &pen);
   for (int i = 1; i <= Downs; ++i)
-    result.Down += platform::RenderFrame(&s.FrameAt("down" + std::to_string(i - 1)),
+    result.Down += terminal::RenderFrame(&s.FrameAt("down" + std::to_string(i - 1)),
                                          s.FrameAt("down" + std::to_string(i)), caps, &pen).size();
   result.Down /= Downs;
   const std::string last = "down" + std::to_string(Downs);
   int rewritePen = pen;
-  result.PageDown = platform::RenderFrame(&s.FrameAt(last), s.FrameAt("page"), caps, &pen).size();
+  result.PageDown = terminal::RenderFrame(&s.FrameAt(last), s.FrameAt("page"), caps, &pen).size();
   caps.ScrollRows = false;
   result.PageRewrite =
-      platform::RenderFrame(&s.FrameAt(last), s.FrameAt("page"), caps, &rewritePen).size();
+      terminal::RenderFrame(&s.FrameAt(last), s.FrameAt("page"), caps, &rewritePen).size();
 
   if (std::system("command -v less >/dev/null 2>&1") != 0) return result;
   std::string file = directory + "/section.txt";

@@ -19,7 +19,7 @@ namespace {
 // pop-up, ends the pop-up only.
 void EndInsidePopup(resident::Engine& e) {
   if (screen::Kit().Console) screen::Kit().Console->WaitKey(screen::Surface());
-  (void)platform::DosEndProgram(e.M, 1);
+  (void)machine::DosEndProgram(e.M, 1);
 }
 
 }  // namespace

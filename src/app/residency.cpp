@@ -28,7 +28,7 @@ constexpr uint16_t HeapReserveParagraphs = 2304;
 std::string CopiesElsewhere(CopyTerminals copyTerminals) {
   std::vector<std::string> terminals = copyTerminals ? copyTerminals() : std::vector<std::string>{};
   if (terminals.empty()) return {};
-  std::string unload = platform::ProgramCommand() + " /U";
+  std::string unload = os::ProgramCommand() + " /U";
   if (terminals.size() == 1)
     return "A resident copy runs in " + terminals[0] + ": enter " + unload + " there.";
   std::string list;
@@ -48,9 +48,9 @@ std::string CopiesElsewhere(CopyTerminals copyTerminals) {
 void CheckSwapFiles(const StartLinks& links, resident::Engine& e) {
   if (resident::ExpandedMemoryManagerPresent(e)) return;
   for (const char* file : {SwapFile1, SwapFile2}) {
-    platform::DosResult made = platform::DosCreate(e.M, file, 0);
+    machine::DosResult made = machine::DosCreate(e.M, file, 0);
     if (!made.Ok) EndWith(links, "Error attempting to swap memory - program aborting");
-    if (!platform::DosClose(e.M, made.Value).Ok || !platform::DosDelete(e.M, file).Ok)
+    if (!machine::DosClose(e.M, made.Value).Ok || !machine::DosDelete(e.M, file).Ok)
       EndWith(links, "Error attempting to swap memory - program aborting");
   }
 }
@@ -82,7 +82,7 @@ void InstallResident(const StartLinks& links) {
   if (choice >= 1 && choice <= 12 && !state::HotKeyCanArrive(choice))
     EndWith(links, "The hot key " + state::HotKeyNameText() +
             " cannot work here: no terminal reports Num Lock or Scroll Lock to a program. "
-            "Choose another hot key with F5 (Utilities) in " + platform::ProgramCommand() +
+            "Choose another hot key with F5 (Utilities) in " + os::ProgramCommand() +
             " /S, then install again.");
   CheckSwapFiles(links, e);
   if (!resident::DefinePopupRoutine(e, state::Image().Derived.HotKeyWord, PopupRoutine))
@@ -97,7 +97,7 @@ void InstallResident(const StartLinks& links) {
   screen::WriteLine("To unload Brixley, enter " + name + "/U if " + drive + ":\\Brixdesk");
   screen::WriteLine("is on the path= statement in your autoexec.bat file, else, return ");
   screen::WriteLine("to subdirectory " + drive + ":\\Brixdesk first, then enter " + name + "/U.");
-  screen::WriteLine("Here, enter " + platform::ProgramCommand() + " /U in this terminal.");
+  screen::WriteLine("Here, enter " + os::ProgramCommand() + " /U in this terminal.");
   screen::WriteLine();
   if (resident::StayResidentSwapped(
           e, static_cast<uint16_t>(resident::ProgramParagraphs(e) + HeapReserveParagraphs), 0,

@@ -32,7 +32,7 @@ void RequireScreen(const StartLinks& links) {
 // The user's own program directory, made ready before its settings are read.
 void RequireProgramDirectory(const StartLinks& links) {
   std::string error;
-  if (!platform::PrepareProgramDirectory(error)) EndWithMessage(links, ExitFailed, error);
+  if (!os::PrepareProgramDirectory(error)) EndWithMessage(links, ExitFailed, error);
 }
 
 // Returns once the program is resident.

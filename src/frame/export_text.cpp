@@ -32,7 +32,7 @@ std::string ExportUtf8(const std::vector<std::string>& lines) {
       if (byte >= 0x20 && byte < 0x7F)
         text.push_back(ch);
       else
-        platform::AppendCp437Glyph(text, byte);
+        terminal::AppendCp437Glyph(text, byte);
     }
     text.push_back('\n');
   }
@@ -40,9 +40,9 @@ std::string ExportUtf8(const std::vector<std::string>& lines) {
 }
 
 std::string ExportLines(std::string_view name, const std::vector<std::string>& lines) {
-  platform::ExportResult result =
-      platform::WriteExportFile(platform::ExportDirectory(), platform::ExportStem(name),
-                                platform::LocalTimeStamp(), ExportUtf8(lines));
+  os::ExportResult result =
+      os::WriteExportFile(os::ExportDirectory(), os::ExportStem(name),
+                                os::LocalTimeStamp(), ExportUtf8(lines));
   if (result.Ok) return Note("Written to ", result.Path.string());
   std::string note = "Not written: " + result.Error;
   std::string withPath = note + " (" + result.Path.string() + ")";

@@ -134,7 +134,7 @@ void ShowMainHelp() {
   screen::HideCursor();
   OpenHelpFrame();
   // After the text, on its last rows, what to type on this system.
-  std::vector<std::string> rows = HelpRows(platform::ProgramCommand());
+  std::vector<std::string> rows = HelpRows(os::ProgramCommand());
   for (size_t i = 0; i < rows.size(); ++i) {
     screen::MoveCursor(1, static_cast<int>(i) + 1);
     screen::WriteText(rows[i]);

@@ -17,7 +17,7 @@
 #include "machine/machine_services.h"
 #include "os/dos_files.h"
 
-namespace platform::inline host {
+namespace host {
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr uint16_t AttrMask = 0x27;
 
 std::optional<std::string> HostPath(const void* name) {
   if (!name) return std::nullopt;
-  std::optional<std::filesystem::path> path = ResolveDosPath(static_cast<const char*>(name));
+  std::optional<std::filesystem::path> path = os::ResolveDosPath(static_cast<const char*>(name));
   if (!path) return std::nullopt;
   return path->string();
 }
@@ -52,14 +52,14 @@ void WriteAttributes(const std::string& path, uint16_t attributes) {
 uint16_t ErrorOf(int error) {
   switch (error) {
     case ENOENT:
-      return DosErrorFileNotFound;
+      return machine::DosErrorFileNotFound;
     case ENOTDIR:
       return DosErrorPathNotFound;
     case EMFILE:
     case ENFILE:
       return DosErrorTooManyFiles;
     default:
-      return DosErrorAccessDenied;
+      return machine::DosErrorAccessDenied;
   }
 }
 
@@ -88,13 +88,13 @@ void NoteFailure(HostMachine& m, const std::string& path, const std::string& why
   m.Dos.LastFileFailure = path + ": " + why;
 }
 
-void Create(HostMachine& m, Regs& r) {
+void Create(HostMachine& m, machine::Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
   if (!path) return r.Fail(DosErrorPathNotFound);
   std::string directory = std::filesystem::path(*path).parent_path().string();
   if (!DirectoryPrivate(directory)) {
     NoteFailure(m, directory, "not a directory of this user that only this user can write to");
-    return r.Fail(DosErrorAccessDenied);
+    return r.Fail(machine::DosErrorAccessDenied);
   }
   struct stat info {};
   if (lstat(path->c_str(), &info) == 0) {
@@ -103,11 +103,12 @@ void Create(HostMachine& m, Regs& r) {
       NoteFailure(m, *path, S_ISLNK(info.st_mode) ? "a symbolic link is in the way"
                             : S_ISREG(info.st_mode) ? "belongs to another user"
                                                     : "something that is not a file is in the way");
-      return r.Fail(DosErrorAccessDenied);
+      return r.Fail(machine::DosErrorAccessDenied);
     }
-    if (ReadAttributes(*path) & (AttrReadOnly | AttrHidden | AttrSystem)) {
+    if (ReadAttributes(*path) &
+        (machine::AttrReadOnly | machine::AttrHidden | machine::AttrSystem)) {
       NoteFailure(m, *path, "a read-only, hidden or system file is in the way");
-      return r.Fail(DosErrorAccessDenied);
+      return r.Fail(machine::DosErrorAccessDenied);
     }
     if (unlink(path->c_str()) != 0) {
       NoteFailure(m, *path, std::strerror(errno));
@@ -130,14 +131,15 @@ void Create(HostMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(handle));
 }
 
-void Open(HostMachine& m, Regs& r) {
+void Open(HostMachine& m, machine::Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
-  if (!path) return r.Fail(DosErrorFileNotFound);
+  if (!path) return r.Fail(machine::DosErrorFileNotFound);
   uint8_t mode = r.AL() & 7;
   int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
   struct stat info {};
-  if (!RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
-  if (mode != 0 && (ReadAttributes(*path) & AttrReadOnly)) return r.Fail(DosErrorAccessDenied);
+  if (!RegularFile(*path, info)) return r.Fail(machine::DosErrorFileNotFound);
+  if (mode != 0 && (ReadAttributes(*path) & machine::AttrReadOnly))
+    return r.Fail(machine::DosErrorAccessDenied);
   int fd = open(path->c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return r.Fail(ErrorOf(errno));
   int handle = NewHandle(m, fd);
@@ -148,9 +150,9 @@ void Open(HostMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(handle));
 }
 
-void Close(HostMachine& m, Regs& r) {
+void Close(HostMachine& m, machine::Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return r.Fail(DosErrorBadHandle);
+  if (!h) return r.Fail(machine::DosErrorBadHandle);
   if (h->Device) {
     h->Device = false;  // a standard device handle closes without touching the terminal
   } else {
@@ -160,9 +162,9 @@ void Close(HostMachine& m, Regs& r) {
   r.Done(0);
 }
 
-void Read(HostMachine& m, Regs& r) {
+void Read(HostMachine& m, machine::Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return r.Fail(DosErrorBadHandle);
+  if (!h) return r.Fail(machine::DosErrorBadHandle);
   if (h->Device) return r.Done(0);
   size_t total = 0;
   auto* out = static_cast<uint8_t*>(r.Out);
@@ -176,9 +178,9 @@ void Read(HostMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(total));
 }
 
-void Write(HostMachine& m, Regs& r) {
+void Write(HostMachine& m, machine::Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return r.Fail(DosErrorBadHandle);
+  if (!h) return r.Fail(machine::DosErrorBadHandle);
   const auto* in = static_cast<const uint8_t*>(r.In);
   if (h->Device) {
     if (r.BX == 1 || r.BX == 2)
@@ -199,21 +201,22 @@ void Write(HostMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(total));
 }
 
-void Delete(Regs& r) {
+void Delete(machine::Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
   struct stat info {};
-  if (!path || !RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
+  if (!path || !RegularFile(*path, info)) return r.Fail(machine::DosErrorFileNotFound);
   uint16_t attributes = ReadAttributes(*path);
-  if (attributes & (AttrHidden | AttrSystem)) return r.Fail(DosErrorFileNotFound);
-  if (attributes & AttrReadOnly) return r.Fail(DosErrorAccessDenied);
+  if (attributes & (machine::AttrHidden | machine::AttrSystem))
+    return r.Fail(machine::DosErrorFileNotFound);
+  if (attributes & machine::AttrReadOnly) return r.Fail(machine::DosErrorAccessDenied);
   if (unlink(path->c_str()) != 0) return r.Fail(ErrorOf(errno));
   r.Done(0);
 }
 
-void Attributes(Regs& r) {
+void Attributes(machine::Regs& r) {
   std::optional<std::string> path = HostPath(r.In);
   struct stat info {};
-  if (!path || !RegularFile(*path, info)) return r.Fail(DosErrorFileNotFound);
+  if (!path || !RegularFile(*path, info)) return r.Fail(machine::DosErrorFileNotFound);
   if (r.AL() == 0) {
     r.CX = ReadAttributes(*path);
     return r.Done(r.AX);
@@ -222,24 +225,25 @@ void Attributes(Regs& r) {
   r.Done(0);
 }
 
-void Rename(Regs& r) {
+void Rename(machine::Regs& r) {
   std::optional<std::string> from = HostPath(r.In), to = HostPath(r.In2);
   struct stat info {};
-  if (!from || !to || !RegularFile(*from, info)) return r.Fail(DosErrorFileNotFound);
-  if (ReadAttributes(*from) & (AttrHidden | AttrSystem)) return r.Fail(DosErrorFileNotFound);
-  if (lstat(to->c_str(), &info) == 0) return r.Fail(DosErrorAccessDenied);
+  if (!from || !to || !RegularFile(*from, info)) return r.Fail(machine::DosErrorFileNotFound);
+  if (ReadAttributes(*from) & (machine::AttrHidden | machine::AttrSystem))
+    return r.Fail(machine::DosErrorFileNotFound);
+  if (lstat(to->c_str(), &info) == 0) return r.Fail(machine::DosErrorAccessDenied);
   if (rename(from->c_str(), to->c_str()) != 0) return r.Fail(ErrorOf(errno));
   r.Done(0);
 }
 
-void FreeSpace(Regs& r) {
+void FreeSpace(machine::Regs& r) {
   uint8_t drive = r.DL();
   if (drive == 1 || drive == 2 || drive > 26) {  // A and B are no drives here
     r.AX = 0xFFFF;
     return;
   }
   struct statvfs info {};
-  if (statvfs(DosRoot().c_str(), &info) != 0) {
+  if (statvfs(os::DosRoot().c_str(), &info) != 0) {
     r.AX = 0xFFFF;
     return;
   }
@@ -250,9 +254,9 @@ void FreeSpace(Regs& r) {
   r.DX = 0xFFFF;
 }
 
-void Ioctl(HostMachine& m, Regs& r) {
+void Ioctl(HostMachine& m, machine::Regs& r) {
   HostHandle* h = Handle(m, r.BX);
-  if (!h) return r.Fail(DosErrorBadHandle);
+  if (!h) return r.Fail(machine::DosErrorBadHandle);
   switch (r.AL()) {
     case 0x00:
       r.DX = h->Device ? 0x80 : 0x00;
@@ -269,8 +273,8 @@ void Ioctl(HostMachine& m, Regs& r) {
   }
 }
 
-void FreeMemory(HostMachine& m, Regs& r) {
-  uint32_t mcb = Linear(static_cast<uint16_t>(r.ES - 1), 0);
+void FreeMemory(HostMachine& m, machine::Regs& r) {
+  uint32_t mcb = machine::Linear(static_cast<uint16_t>(r.ES - 1), 0);
   uint8_t type = m.PeekByte(mcb);
   if (type != 'M' && type != 'Z') return r.Fail(9);
   m.PokeWord(mcb + 1, 0);
@@ -281,23 +285,23 @@ void FreeMemory(HostMachine& m, Regs& r) {
 // The memory above the stub is given back: the program's image in it is gone (it lives in the
 // swap store now), so it is zeroed; the call returns (carry clear) to the program's start, which
 // hands the process to the resident host.
-void KeepResident(HostMachine& m, Regs& r) {
+void KeepResident(HostMachine& m, machine::Regs& r) {
   uint32_t start = m.RegionStart();
-  uint32_t end = Linear(HostTopOfMemory, 0);
+  uint32_t end = machine::Linear(HostTopOfMemory, 0);
   m.ClearMemory(start, end - start);
-  m.PokeWord(Linear(static_cast<uint16_t>(HostProgramPsp - 1), 3), r.DX);
+  m.PokeWord(machine::Linear(static_cast<uint16_t>(HostProgramPsp - 1), 3), r.DX);
   m.Dos.Resident = true;
   m.Dos.CurrentPsp = HostShellPsp;
   r.Carry = false;
 }
 
-void EndProgram(HostMachine& m, Regs& r) {
-  std::vector<std::function<ProgramExit()>> handlers = std::move(m.Dos.ExitHandlers);
+void EndProgram(HostMachine& m, machine::Regs& r) {
+  std::vector<std::function<machine::ProgramExit()>> handlers = std::move(m.Dos.ExitHandlers);
   m.Dos.ExitHandlers.clear();
   // A handler may find that the end is a pop-up's only: the call returns (carry clear) to the
   // pop-up's code, which returns.
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-    if ((*it)() == ProgramExit::PopupEnds) {
+    if ((*it)() == machine::ProgramExit::PopupEnds) {
       r.Carry = false;
       return;
     }
@@ -309,7 +313,7 @@ void EndProgram(HostMachine& m, Regs& r) {
   std::exit(r.AL());
 }
 
-void Call(HostMachine& m, Regs& r) {
+void Call(HostMachine& m, machine::Regs& r) {
   auto& dos = m.Dos;
   uint8_t inDos = m.PeekByte(m.InDosLinear());
   m.PokeByte(m.InDosLinear(), static_cast<uint8_t>(inDos + 1));
@@ -322,15 +326,21 @@ void Call(HostMachine& m, Regs& r) {
     case 0x19: r.SetAL(2); return;
     case 0x1A: dos.Dta = r.DsDx(); return;
     case 0x25: m.SetVector(r.AL(), r.DsDx()); return;
-    case 0x2F: r.ES = FarSegment(dos.Dta); r.BX = FarOffset(dos.Dta); return;
+    case 0x2F: r.ES = machine::FarSegment(dos.Dta); r.BX = machine::FarOffset(dos.Dta); return;
     case 0x30: r.SetAL(5); r.SetAH(0); return;
     case 0x31: m.PokeByte(m.InDosLinear(), inDos); return KeepResident(m, r);
     case 0x33:
       if (r.AL() == 0) r.SetDL(dos.BreakChecking ? 1 : 0);
       if (r.AL() == 1) dos.BreakChecking = r.DL() != 0;
       return;
-    case 0x34: r.ES = FarSegment(HostInDosFlag); r.BX = FarOffset(HostInDosFlag); return;
-    case 0x35: r.ES = FarSegment(m.GetVector(r.AL())); r.BX = FarOffset(m.GetVector(r.AL())); return;
+    case 0x34:
+      r.ES = machine::FarSegment(HostInDosFlag);
+      r.BX = machine::FarOffset(HostInDosFlag);
+      return;
+    case 0x35:
+      r.ES = machine::FarSegment(m.GetVector(r.AL()));
+      r.BX = machine::FarOffset(m.GetVector(r.AL()));
+      return;
     case 0x36: return FreeSpace(r);
     case 0x3C: return Create(m, r);
     case 0x3D: return Open(m, r);
@@ -352,8 +362,8 @@ void Call(HostMachine& m, Regs& r) {
 }  // namespace
 
 void InstallHostDos(HostMachine& m) {
-  m.SetVector(vec::Dos, m.AddHandler(
-                            [&m](Regs& r) {
+  m.SetVector(machine::vec::Dos, m.AddHandler(
+                            [&m](machine::Regs& r) {
                               m.Links.ShowCells();
                               Call(m, r);
                             },
@@ -380,4 +390,4 @@ bool DirectoryPrivate(const std::string& directory) {
   return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-}  // namespace platform::host
+}  // namespace host

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::inline host {
+namespace host {
 
 class HostMachine;
 
@@ -23,4 +23,4 @@ DosFreeFactors FreeSpaceFactors(uint64_t bytes);
 // A directory in which the program may create files: the user's own, writable by nobody else.
 bool DirectoryPrivate(const std::string& directory);
 
-}  // namespace platform::host
+}  // namespace host

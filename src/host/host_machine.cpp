@@ -7,19 +7,19 @@
 #include "host/host_module.h"
 #include "machine/machine_services.h"
 
-namespace platform::inline host {
+namespace host {
 
 namespace {
 
-constexpr int TextRows = ScreenHeight;
+constexpr int TextRows = terminal::ScreenHeight;
 
 // The lock keys change only the shift state; they never reach the keyboard buffer.
-bool Buffered(const KeyEvent& key) {
+bool Buffered(const terminal::KeyEvent& key) {
   return !(key.Char == 0 && (key.Scan == 0x45 || key.Scan == 0x46));
 }
 
 void WriteMcb(HostMachine& m, uint16_t segment, char type, uint16_t owner, uint16_t paragraphs) {
-  uint32_t at = Linear(segment, 0);
+  uint32_t at = machine::Linear(segment, 0);
   m.PokeByte(at, static_cast<uint8_t>(type));
   m.PokeWord(at + 1, owner);
   m.PokeWord(at + 3, paragraphs);
@@ -30,7 +30,7 @@ void WriteMcb(HostMachine& m, uint16_t segment, char type, uint16_t owner, uint1
 HostMachine::HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces places)
     : Links(links), Places(std::move(places)) {
   for (int h = 0; h < 20; ++h) Dos.Handles.push_back({-1, h < 5});
-  uint32_t psp = Linear(HostProgramPsp, 0);
+  uint32_t psp = machine::Linear(HostProgramPsp, 0);
   uint16_t environment = static_cast<uint16_t>(HostProgramPsp - 0x11);
   WriteMcb(*this, static_cast<uint16_t>(HostProgramPsp - 0x12), 'M', HostProgramPsp, 0x10);
   WriteMcb(*this, static_cast<uint16_t>(HostProgramPsp - 1), 'Z', HostProgramPsp,
@@ -41,7 +41,7 @@ HostMachine::HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces 
   memory_.Overlay(psp + HostImageOffset, image);
   heapTop_ = static_cast<uint16_t>((psp + HostImageOffset + image.size() - 1) / 16);
   freeList_ = HostTopOfMemory;
-  PokeByte(BiosKeyboardStatus, EnhancedKeyboardBit);
+  PokeByte(machine::BiosKeyboardStatus, machine::EnhancedKeyboardBit);
   InstallBios();
   InstallHostDos(*this);
   for (size_t v = 0; v < atStart_.size(); ++v) atStart_[v] = GetVector(static_cast<uint8_t>(v));
@@ -50,13 +50,13 @@ HostMachine::HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces 
 HostMachine::~HostMachine() = default;
 
 uint8_t HostMachine::InPort(uint16_t port) {
-  if (port == PortKeyboardData) return port60_;
-  if (port == PortSystemControl) return port61_;
+  if (port == machine::PortKeyboardData) return port60_;
+  if (port == machine::PortSystemControl) return port61_;
   return 0xFF;
 }
 
 void HostMachine::OutPort(uint16_t port, uint8_t value) {
-  if (port == PortSystemControl) port61_ = value;
+  if (port == machine::PortSystemControl) port61_ = value;
 }
 
 bool HostMachine::DisableInterrupts() {
@@ -74,23 +74,23 @@ void HostMachine::RestoreInterrupts(bool enabled) {
   }
 }
 
-FarPtr HostMachine::VectorAtProgramStart(uint8_t vector) const { return atStart_[vector]; }
+machine::FarPtr HostMachine::VectorAtProgramStart(uint8_t vector) const { return atStart_[vector]; }
 
-void HostMachine::AddExitHandler(std::function<ProgramExit()> handler) {
+void HostMachine::AddExitHandler(std::function<machine::ProgramExit()> handler) {
   Dos.ExitHandlers.push_back(std::move(handler));
 }
 
 // Events.
 
-void HostMachine::RaiseKey(const KeyEvent& key, std::string_view bytes) {
+void HostMachine::RaiseKey(const terminal::KeyEvent& key, std::string_view bytes) {
   auto deliver = [this, key, owned = std::string(bytes)] {
-    PokeByte(BiosShiftState,
-             static_cast<uint8_t>((PeekByte(BiosShiftState) & 0xF0) | (key.Shift & 0x0F)));
+    PokeByte(machine::BiosShiftState,
+             static_cast<uint8_t>((PeekByte(machine::BiosShiftState) & 0xF0) | (key.Shift & 0x0F)));
     port60_ = key.Scan;
     pendingBytes_ = owned;
     pendingKey_ = key;
-    Regs r;
-    Raise(vec::Keyboard, r);
+    machine::Regs r;
+    Raise(machine::vec::Keyboard, r);
     pendingBytes_.clear();
   };
   if (!interruptsEnabled_) {
@@ -102,8 +102,8 @@ void HostMachine::RaiseKey(const KeyEvent& key, std::string_view bytes) {
 
 void HostMachine::RaiseTick() {
   auto deliver = [this] {
-    Regs r;
-    Raise(vec::Timer, r);
+    machine::Regs r;
+    Raise(machine::vec::Timer, r);
   };
   if (!interruptsEnabled_) {
     held_.push_back(deliver);
@@ -113,31 +113,36 @@ void HostMachine::RaiseTick() {
 }
 
 void HostMachine::RaiseIdle() {
-  Regs r;
-  CallFar(GetVector(vec::DosIdle), r);
+  machine::Regs r;
+  CallFar(GetVector(machine::vec::DosIdle), r);
 }
 
 // The BIOS.
 
 void HostMachine::InstallBios() {
-  FarPtr service = AddHandler([](Regs&) {}, {{0xFB, 0xCF}, 0});
-  for (uint8_t v : {vec::PrintScreen, vec::DiskBios, vec::Serial, vec::Printer, vec::AbsoluteRead,
-                    vec::AbsoluteWrite, vec::DosIdle, vec::Multiplex})
+  machine::FarPtr service = AddHandler([](machine::Regs&) {}, {{0xFB, 0xCF}, 0});
+  for (uint8_t v : {machine::vec::PrintScreen, machine::vec::DiskBios, machine::vec::Serial,
+                    machine::vec::Printer, machine::vec::AbsoluteRead, machine::vec::AbsoluteWrite,
+                    machine::vec::DosIdle, machine::vec::Multiplex})
     SetVector(v, service);
-  FarPtr bare = AddHandler([](Regs&) {}, {{OpIret}, 0});
-  SetVector(vec::CtrlBreak, bare);
-  SetVector(vec::CtrlC, bare);
-  SetVector(vec::CriticalError, AddHandler([](Regs& r) { r.SetAL(3); }, {{0xB0, 0x03}, 0}));
+  machine::FarPtr bare = AddHandler([](machine::Regs&) {}, {{machine::OpIret}, 0});
+  SetVector(machine::vec::CtrlBreak, bare);
+  SetVector(machine::vec::CtrlC, bare);
+  SetVector(machine::vec::CriticalError,
+            AddHandler([](machine::Regs& r) { r.SetAL(3); }, {{0xB0, 0x03}, 0}));
   // No expanded memory: 67h stays null.
-  SetVector(vec::Timer, AddHandler(
-                            [this](Regs&) {
-                              PokeDword(BiosTickCount, PeekDword(BiosTickCount) + 1);
-                            },
-                            {{0xFB}, 0}));
-  SetVector(vec::Keyboard, AddHandler([this](Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
-  SetVector(vec::KeyboardBios,
-            AddHandler([this](Regs& r) { BiosKeyboardService(r); }, {{0xFB}, 0}));
-  SetVector(vec::Video, AddHandler([this](Regs& r) { BiosVideo(r); }, {{0xFB}, 0}));
+  SetVector(machine::vec::Timer, AddHandler(
+                                     [this](machine::Regs&) {
+                                       PokeDword(machine::BiosTickCount,
+                                                 PeekDword(machine::BiosTickCount) + 1);
+                                     },
+                                     {{0xFB}, 0}));
+  SetVector(machine::vec::Keyboard,
+            AddHandler([this](machine::Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
+  SetVector(machine::vec::KeyboardBios,
+            AddHandler([this](machine::Regs& r) { BiosKeyboardService(r); }, {{0xFB}, 0}));
+  SetVector(machine::vec::Video,
+            AddHandler([this](machine::Regs& r) { BiosVideo(r); }, {{0xFB}, 0}));
 }
 
 // The key goes to the program while a pop-up runs, to the hosted shell otherwise.
@@ -150,7 +155,7 @@ void HostMachine::BiosKeyboard() {
   pendingBytes_.clear();
 }
 
-void HostMachine::BiosKeyboardService(Regs& r) {
+void HostMachine::BiosKeyboardService(machine::Regs& r) {
   if (r.AX == 0xF0F0 || r.AX == 0xE0E0) {
     // Nobody in this process answered: ask the resident copy of another one. The resident
     // host itself is the one copy of its user and never asks.
@@ -174,15 +179,15 @@ void HostMachine::BiosKeyboardService(Regs& r) {
       if (!r.Zero) r.AX = static_cast<uint16_t>(KeyBuffer.front().Scan << 8 | KeyBuffer.front().Char);
       return;
     case 0x02:
-      r.SetAL(PeekByte(BiosShiftState));
+      r.SetAL(PeekByte(machine::BiosShiftState));
       return;
     default:
       return;
   }
 }
 
-void HostMachine::BiosVideo(Regs& r) {
-  Frame* screen = Places.Screen;
+void HostMachine::BiosVideo(machine::Regs& r) {
+  terminal::Frame* screen = Places.Screen;
   if (!screen) return;
   switch (r.AH()) {
     case 0x02:
@@ -195,24 +200,24 @@ void HostMachine::BiosVideo(Regs& r) {
       r.CX = static_cast<uint16_t>(screen->Cursor.Start << 8 | screen->Cursor.End);
       return;
     case 0x08:
-      if (video_.Row < TextRows && video_.Column < ScreenWidth) {
-        Cell cell = screen->Cells[video_.Row][video_.Column];
+      if (video_.Row < TextRows && video_.Column < terminal::ScreenWidth) {
+        terminal::Cell cell = screen->Cells[video_.Row][video_.Column];
         r.SetAL(cell.Char);
         r.SetAH(cell.Attr);
       }
       return;
     case 0x09: {
-      int cell = video_.Row * ScreenWidth + video_.Column;
-      for (int i = 0; i < r.CX && cell + i < ScreenWidth * TextRows; ++i) {
-        int row = (cell + i) / ScreenWidth, column = (cell + i) % ScreenWidth;
-        screen->Cells[row][column] = Cell{r.AL(), r.BL()};
+      int cell = video_.Row * terminal::ScreenWidth + video_.Column;
+      for (int i = 0; i < r.CX && cell + i < terminal::ScreenWidth * TextRows; ++i) {
+        int row = (cell + i) / terminal::ScreenWidth, column = (cell + i) % terminal::ScreenWidth;
+        screen->Cells[row][column] = terminal::Cell{r.AL(), r.BL()};
         Links.ShowCell(column + 1, row + 1, screen->Cells[row][column]);
       }
       return;
     }
     case 0x0F:
       r.SetAL(3);
-      r.SetAH(ScreenWidth);
+      r.SetAH(terminal::ScreenWidth);
       r.SetBH(0);
       return;
     default:
@@ -220,4 +225,4 @@ void HostMachine::BiosVideo(Regs& r) {
   }
 }
 
-}  // namespace platform::host
+}  // namespace host

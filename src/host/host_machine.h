@@ -23,13 +23,14 @@
 #include "machine/table_machine.h"
 #include "terminal/console.h"
 
-namespace platform::inline host {
+namespace host {
 
 constexpr uint16_t HostProgramPsp = 0x1000;
 constexpr uint16_t HostShellPsp = 0x0100;  // the interrupted program's PSP while resident
 constexpr uint16_t HostTopOfMemory = 0xA000;
 constexpr uint32_t HostImageOffset = 6602;  // the program's records, from its PSP's first byte
-constexpr FarPtr HostInDosFlag = MakeFar(0x0070, 0x0300);  // the critical-error flag just before
+constexpr machine::FarPtr HostInDosFlag =
+    machine::MakeFar(0x0070, 0x0300);  // the critical-error flag just before
 
 // What the machine reaches outside itself: the program's console and end, the hosted shell and
 // the terminal. One object, made once by main and given to the machine as it is made; a call
@@ -45,7 +46,7 @@ class HostLinks {
   virtual void SendToShell(std::string_view) {}
   // A cell written through the video BIOS, to be shown; the cells given go to the screen at
   // ShowCells, which DOS calls before it works (a swap takes time: its message must show).
-  virtual void ShowCell(int /*column*/, int /*row*/, Cell) {}
+  virtual void ShowCell(int /*column*/, int /*row*/, terminal::Cell) {}
   virtual void ShowCells() {}
   // Whether the terminal can show a pop-up now (else it has shown why).
   virtual bool ScreenFitsPopup() { return true; }
@@ -62,7 +63,7 @@ class HostLinks {
 // socket directory of the module query: this terminal's resident copy's, else the one a copy
 // started here would have (empty: no resident copy can be found).
 struct HostPlaces {
-  Frame* Screen = nullptr;
+  terminal::Frame* Screen = nullptr;
   std::string SocketDirectory;
 };
 
@@ -72,7 +73,7 @@ struct HostHandle {
   bool Device = false;  // a standard device (handles 0-4)
 };
 
-class HostMachine : public TableMachine {
+class HostMachine : public machine::TableMachine {
  public:
   // image: the program's records, laid over PSP:6602 on; links and places stay for its life.
   HostMachine(std::span<uint8_t> image, HostLinks& links, HostPlaces places = {});
@@ -89,30 +90,31 @@ class HostMachine : public TableMachine {
   // Since HoldScreen the host leaves the screen as it is, until a key lets it go.
   bool ScreenHeld() const { return screenHeld_; }
   void ReleaseScreen() { screenHeld_ = false; }
-  FarPtr VectorAtProgramStart(uint8_t vector) const override;
+  machine::FarPtr VectorAtProgramStart(uint8_t vector) const override;
   uint16_t HeapTopSegment() const override { return heapTop_; }
   uint16_t FreeListSegment() const override { return freeList_; }
   void MoveFreeList(uint16_t segment) override { freeList_ = segment; }
-  void AddExitHandler(std::function<ProgramExit()> handler) override;
+  void AddExitHandler(std::function<machine::ProgramExit()> handler) override;
 
   // Events of the host.
   // A decoded key: the shift state and port 60h are set, 09h is raised; bytes are what the
   // terminal sent for it (empty for a further key of the same bytes).
-  void RaiseKey(const KeyEvent& key, std::string_view bytes);
+  void RaiseKey(const terminal::KeyEvent& key, std::string_view bytes);
   void RaiseTick();
   void RaiseIdle();
   bool TicksAreWanted() const { return ticksWanted_; }
   // A pop-up is running exactly while the current PSP is the program's own.
   bool PopupRunning() const { return Dos.CurrentPsp == HostProgramPsp && Dos.Resident; }
   // The record of a resident copy that another process answered for (the module query).
-  ModuleRecord Found;
+  machine::ModuleRecord Found;
   std::string FoundName;
-  FarPtr FoundUnloadEntry = NullFar;  // the routine that sends the unload request (made once)
+  machine::FarPtr FoundUnloadEntry =
+      machine::NullFar;  // the routine that sends the unload request (made once)
 
   // DOS state (host_dos.cpp reads and writes it).
   struct DosState {
     uint16_t CurrentPsp = HostProgramPsp;
-    FarPtr Dta = MakeFar(HostProgramPsp, 0x80);
+    machine::FarPtr Dta = machine::MakeFar(HostProgramPsp, 0x80);
     bool BreakChecking = true;
     bool Resident = false;    // 31h has run
     bool Released = false;    // the program's block was freed: the resident copy is gone
@@ -121,22 +123,22 @@ class HostMachine : public TableMachine {
     // Why the last file creation or write failed (a host path and the reason); cleared by a
     // creation that succeeds.
     std::string LastFileFailure;
-    std::vector<std::function<ProgramExit()>> ExitHandlers;
+    std::vector<std::function<machine::ProgramExit()>> ExitHandlers;
   } Dos;
   HostLinks& Links;
   const HostPlaces Places;
-  std::deque<KeyEvent> KeyBuffer;  // the program's keyboard buffer (pop-ups only)
+  std::deque<terminal::KeyEvent> KeyBuffer;  // the program's keyboard buffer (pop-ups only)
 
-  uint32_t InDosLinear() const { return Linear(HostInDosFlag); }
-  uint32_t RegionStart() const { return Linear(HostProgramPsp, 0) + HostImageOffset; }
+  uint32_t InDosLinear() const { return machine::Linear(HostInDosFlag); }
+  uint32_t RegionStart() const { return machine::Linear(HostProgramPsp, 0) + HostImageOffset; }
 
  private:
   void InstallBios();
   void BiosKeyboard();
-  void BiosKeyboardService(Regs& r);
-  void BiosVideo(Regs& r);
+  void BiosKeyboardService(machine::Regs& r);
+  void BiosVideo(machine::Regs& r);
 
-  std::array<FarPtr, 256> atStart_{};
+  std::array<machine::FarPtr, 256> atStart_{};
   bool interruptsEnabled_ = true;
   bool ticksWanted_ = false;
   bool screenHeld_ = false;
@@ -144,10 +146,10 @@ class HostMachine : public TableMachine {
   std::deque<std::function<void()>> held_;
   uint8_t port60_ = 0, port61_ = 0;
   uint16_t heapTop_ = 0, freeList_ = 0;
-  KeyEvent pendingKey_;
+  terminal::KeyEvent pendingKey_;
   struct {
     uint8_t Row = 0, Column = 0;
   } video_;
 };
 
-}  // namespace platform::host
+}  // namespace host

@@ -9,7 +9,7 @@
 #include "host/resident_copies.h"
 #include "machine/machine_services.h"
 
-namespace platform::inline host {
+namespace host {
 
 namespace {
 
@@ -39,12 +39,12 @@ void SendUnload(HostMachine& m) {
     m.Found.UnloadResult = 1;
 }
 
-ModuleRecord* LocalRecord(HostMachine& m) {
-  Regs r;
+machine::ModuleRecord* LocalRecord(HostMachine& m) {
+  machine::Regs r;
   r.AX = 0xF0F0;
-  m.Raise(vec::KeyboardBios, r);
+  m.Raise(machine::vec::KeyboardBios, r);
   if (r.AX != 0x0F0F) return nullptr;
-  return static_cast<ModuleRecord*>(m.RecordAt(r.EsDi()));
+  return static_cast<machine::ModuleRecord*>(m.RecordAt(r.EsDi()));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool ParseModuleReply(std::string_view reply, std::string& name, uint16_t& tag, 
   return true;
 }
 
-void QueryResidentCopy(HostMachine& m, Regs& r) {
+void QueryResidentCopy(HostMachine& m, machine::Regs& r) {
   if (m.Places.SocketDirectory.empty()) return;
   std::string reply, name;
   uint16_t tag = 0;
@@ -77,23 +77,23 @@ void QueryResidentCopy(HostMachine& m, Regs& r) {
     return;
   }
   m.FoundName = name;
-  m.Found = ModuleRecord{};
+  m.Found = machine::ModuleRecord{};
   m.Found.Name = m.FoundName.c_str();
   m.Found.Tag = tag;
   if (entry) {
     // One routine of this machine serves each of its lookups.
-    if (m.FoundUnloadEntry == NullFar)
-      m.FoundUnloadEntry = m.AddHandler([&m](Regs&) { SendUnload(m); });
+    if (m.FoundUnloadEntry == machine::NullFar)
+      m.FoundUnloadEntry = m.AddHandler([&m](machine::Regs&) { SendUnload(m); });
     m.Found.UnloadEntry = m.FoundUnloadEntry;
   }
-  FarPtr address = m.AddressOf(&m.Found);
+  machine::FarPtr address = m.AddressOf(&m.Found);
   if (r.AX == 0xF0F0) {
     r.AX = 0x0F0F;
-    r.ES = FarSegment(address);
-    r.DI = FarOffset(address);
+    r.ES = machine::FarSegment(address);
+    r.DI = machine::FarOffset(address);
   } else {
     r.AX = 0x1F1F;
-    m.PokeDword(BiosInterApplication, address);
+    m.PokeDword(machine::BiosInterApplication, address);
   }
 }
 
@@ -101,7 +101,7 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
   unloaded = false;
   bool terminal = request == TerminalRequest;
   if (!terminal && request != QueryRequest && request != UnloadRequest) return {};
-  ModuleRecord* record = LocalRecord(m);
+  machine::ModuleRecord* record = LocalRecord(m);
   // A copy whose record has gone (taken out of service) is the resident copy of no terminal.
   if (terminal)
     return record && record->Name
@@ -110,11 +110,11 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
   if (!record || !record->Name) return "none";
   if (request == QueryRequest)
     return "module " + std::string(record->Name) + " " + std::to_string(record->Tag) + " " +
-           (record->UnloadEntry != NullFar ? "1" : "0");
+           (record->UnloadEntry != machine::NullFar ? "1" : "0");
   // A pop-up that runs now cannot be interrupted by another: the unload is refused at once.
-  if (record->UnloadEntry == NullFar || m.PopupRunning()) return "unloaded 0";
+  if (record->UnloadEntry == machine::NullFar || m.PopupRunning()) return "unloaded 0";
   record->UnloadResult = 0;
-  Regs r;
+  machine::Regs r;
   m.CallFar(record->UnloadEntry, r);
   if (record->UnloadResult != 1 && m.Links.UnloadWithoutImage())
     record->UnloadResult = 1;
@@ -122,4 +122,4 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
   return unloaded ? "unloaded 1" : "unloaded 0";
 }
 
-}  // namespace platform::host
+}  // namespace host

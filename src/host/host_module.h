@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 
-namespace platform::inline host {
+namespace host {
 
 class HostMachine;
 
@@ -19,7 +19,7 @@ constexpr std::string_view UnloadRequest = "unload";
 
 // The bottom of 16h for AX F0F0h / E0E0h: when a resident copy answers, the registers as a
 // published copy would leave them, with the local record.
-void QueryResidentCopy(HostMachine& m, Regs& r);
+void QueryResidentCopy(HostMachine& m, machine::Regs& r);
 
 // The resident side: the reply to one request (already checked as a short printable line): the
 // record, the unload's result, or the terminal the copy hosts (resident_copies.h);
@@ -30,4 +30,4 @@ std::string AnswerModuleRequest(HostMachine& m, std::string_view request, bool& 
 // Parses a record reply ("module <name> <tag> <unload entry 0|1>"); false when malformed.
 bool ParseModuleReply(std::string_view reply, std::string& name, uint16_t& tag, bool& entry);
 
-}  // namespace platform::host
+}  // namespace host

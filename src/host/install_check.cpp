@@ -9,7 +9,7 @@
 #include "host/host_module.h"
 #include "host/module_socket.h"
 
-namespace platform::inline host {
+namespace host {
 
 std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError,
                            const std::string& swapDirectory) {
@@ -35,4 +35,4 @@ std::string InstallRefusal(const std::string& socketDirectory, const std::string
   return {};
 }
 
-}  // namespace platform::host
+}  // namespace host

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform::inline host {
+namespace host {
 
 // The reason an install must be refused (a line without "brixl: "), or empty when it can go on.
 // socketDirectory: this terminal's copy's directory, or the one a new copy would have, which is
@@ -16,4 +16,4 @@ namespace platform::inline host {
 std::string InstallRefusal(const std::string& socketDirectory, const std::string& socketError,
                            const std::string& swapDirectory);
 
-}  // namespace platform::host
+}  // namespace host

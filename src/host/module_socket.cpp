@@ -16,7 +16,7 @@
 
 #include "os/environment.h"
 
-namespace platform::inline host {
+namespace host {
 
 namespace {
 
@@ -97,7 +97,7 @@ int Connect(const std::string& path) {
 }  // namespace
 
 ModuleSocketPlace ChooseModuleSocketDirectory() {
-  const std::optional<std::string>& xdgRuntime = TheEnvironment().XdgRuntimeDir;
+  const std::optional<std::string>& xdgRuntime = os::TheEnvironment().XdgRuntimeDir;
   const char* runtime = xdgRuntime ? xdgRuntime->c_str() : nullptr;
   // A relative or empty XDG_RUNTIME_DIR is no runtime directory at all.
   if (runtime && runtime[0] == '/') return {runtime, std::string(runtime) + "/brixley"};
@@ -290,4 +290,4 @@ void RemoveStaleHostFiles(const std::string& socketDirectory) {
   unlink(listPath.c_str());
 }
 
-}  // namespace platform::host
+}  // namespace host

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline host {
+namespace host {
 
 constexpr size_t MaxRequestBytes = 64;
 
@@ -106,4 +106,4 @@ void ClearCopyDirectory(const std::string& socketDirectory);
 // of the user only) and the list itself. Called when no resident copy answers.
 void RemoveStaleHostFiles(const std::string& socketDirectory);
 
-}  // namespace platform::host
+}  // namespace host

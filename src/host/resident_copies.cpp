@@ -12,7 +12,7 @@
 
 #include "host/module_socket.h"
 
-namespace platform::inline host {
+namespace host {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::vector<std::string> ResidentCopyTerminals(const std::string& socketDirector
   return terminals;
 }
 
-}  // namespace platform::host
+}  // namespace host

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::inline host {
+namespace host {
 
 // The request that asks a copy which terminal it hosts, and its reply "terminal <device> <name>"
 // (the pseudo-terminal's device number and path; device 0 while the shell has not started).
@@ -41,4 +41,4 @@ std::string TerminalCopyDirectory(const std::string& socketDirectory);
 // The terminals of the copies that answer (empty when none, or no socket directory).
 std::vector<std::string> ResidentCopyTerminals(const std::string& socketDirectory);
 
-}  // namespace platform::host
+}  // namespace host

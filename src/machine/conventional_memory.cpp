@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-namespace platform::inline machine {
+namespace machine {
 
 ConventionalMemory::ConventionalMemory() {
   void* bytes = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -88,4 +88,4 @@ void ConventionalMemory::Clear(uint32_t linear, size_t length) {
   }
 }
 
-}  // namespace platform::machine
+}  // namespace machine

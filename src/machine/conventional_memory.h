@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace platform::inline machine {
+namespace machine {
 
 class ConventionalMemory {
  public:
@@ -45,4 +45,4 @@ class ConventionalMemory {
   std::vector<Layer> layers_;
 };
 
-}  // namespace platform::machine
+}  // namespace machine

@@ -1,6 +1,6 @@
 #include "machine/interrupt_table.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 namespace {
 
@@ -60,4 +60,4 @@ void* InterruptTable::RecordAt(FarPtr address) const {
   return index < records_.size() ? records_[index] : nullptr;
 }
 
-}  // namespace platform::machine
+}  // namespace machine

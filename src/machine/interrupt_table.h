@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 class InterruptTable {
  public:
@@ -38,4 +38,4 @@ class InterruptTable {
   std::vector<void*> records_;
 };
 
-}  // namespace platform::machine
+}  // namespace machine

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-namespace platform::inline machine {
+namespace machine {
 
 // A far address: segment in the high word, offset in the low word; 0 is the null pointer.
 using FarPtr = uint32_t;
@@ -188,4 +188,4 @@ class Machine {
   }
 };
 
-}  // namespace platform::machine
+}  // namespace machine

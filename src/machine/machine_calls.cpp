@@ -2,7 +2,7 @@
 
 #include "machine/machine_services.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 namespace {
 
@@ -319,4 +319,4 @@ uint16_t KeyboardReadKey(Machine& m) {
   return r.AX;
 }
 
-}  // namespace platform::machine
+}  // namespace machine

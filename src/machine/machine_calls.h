@@ -8,7 +8,7 @@
 
 #include "machine/machine.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 // A DOS call's outcome: on success Value is the result (a handle, a count, attributes), on
 // failure the DOS error code.
@@ -107,4 +107,4 @@ EmsResult EmsRestorePageMap(Machine& m, uint16_t handle);
 bool KeyboardKeyWaiting(Machine& m, uint16_t& key);
 uint16_t KeyboardReadKey(Machine& m);
 
-}  // namespace platform::machine
+}  // namespace machine

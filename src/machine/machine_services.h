@@ -38,7 +38,7 @@
 
 #include <cstdint>
 
-namespace platform::inline machine {
+namespace machine {
 
 namespace vec {
 constexpr uint8_t PrintScreen = 0x05, Timer = 0x08, Keyboard = 0x09, Video = 0x10, DiskBios = 0x13,
@@ -72,4 +72,4 @@ constexpr uint16_t DosErrorFileNotFound = 2, DosErrorAccessDenied = 5, DosErrorB
 // The first byte of a bare interrupt return.
 constexpr uint8_t OpIret = 0xCF;
 
-}  // namespace platform::machine
+}  // namespace machine

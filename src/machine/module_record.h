@@ -8,7 +8,7 @@
 
 #include "machine/machine.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 constexpr uint16_t ModuleRecordTag = 1024;
 
@@ -22,4 +22,4 @@ struct ModuleRecord {
   uint32_t UnloadResult = 0;         // low word 1: unloaded; high word 0
 };
 
-}  // namespace platform::machine
+}  // namespace machine

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform::inline machine {
+namespace machine {
 
 FarPtr TableMachine::AddHandler(HandlerFn body, HandlerCode code) {
   return table_.Add(std::move(body), std::move(code));
@@ -31,4 +31,4 @@ void TableMachine::WriteMemory(uint32_t linear, std::span<const uint8_t> bytes) 
   memory_.Write(linear, bytes);
 }
 
-}  // namespace platform::machine
+}  // namespace machine

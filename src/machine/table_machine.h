@@ -9,7 +9,7 @@
 #include "machine/interrupt_table.h"
 #include "machine/machine.h"
 
-namespace platform::inline machine {
+namespace machine {
 
 class TableMachine : public Machine {
  public:
@@ -33,4 +33,4 @@ class TableMachine : public Machine {
   ConventionalMemory memory_;
 };
 
-}  // namespace platform::machine
+}  // namespace machine

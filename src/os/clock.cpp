@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace platform::inline system {
+namespace os {
 
 long NowMs() {
   timespec now{};
@@ -17,4 +17,4 @@ DosDate LocalDate() {
   return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-}  // namespace platform::system
+}  // namespace os

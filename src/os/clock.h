@@ -1,7 +1,7 @@
 // The host's clocks: a monotonic millisecond count for waits and the local date for the calendar.
 #pragma once
 
-namespace platform::inline system {
+namespace os {
 
 // A calendar date as DOS gives it.
 struct DosDate {
@@ -15,4 +15,4 @@ long NowMs();
 // Today's local date; the year 2000's first day when the system cannot tell.
 DosDate LocalDate();
 
-}  // namespace platform::system
+}  // namespace os

@@ -12,7 +12,7 @@
 
 #include "os/write_all.h"
 
-namespace platform::inline system {
+namespace os {
 
 namespace fs = std::filesystem;
 
@@ -154,4 +154,4 @@ bool PrepareOwnDirectory(const fs::path& own, const fs::path& shared, std::strin
   return true;
 }
 
-}  // namespace platform::system
+}  // namespace os

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline system {
+namespace os {
 
 // Replaces the file's contents. A file that exists must be writable (its mode allows writing and
 // the host opens it for writing); it is then replaced by a new file written beside it (same mode)
@@ -22,4 +22,4 @@ bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view conte
 bool PrepareOwnDirectory(const std::filesystem::path& own, const std::filesystem::path& shared,
                          std::string& error);
 
-}  // namespace platform::system
+}  // namespace os

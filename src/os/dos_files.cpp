@@ -12,7 +12,7 @@
 
 #include "os/dos_file_writes.h"
 
-namespace platform::inline system {
+namespace os {
 
 namespace fs = std::filesystem;
 
@@ -191,4 +191,4 @@ bool PrepareProgramDirectory(std::string& error) {
   return PrepareOwnDirectory(places.Own, places.Shared, error);
 }
 
-}  // namespace platform::system
+}  // namespace os

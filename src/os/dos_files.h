@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline system {
+namespace os {
 
 void SetDosRoot(const std::filesystem::path& root);
 const std::filesystem::path& DosRoot();
@@ -54,4 +54,4 @@ bool ReadDosFile(std::string_view dosPath, bool forWriting, std::string& content
 bool ReplaceDosFile(std::string_view dosPath, std::string_view contents,
                     FileFailure* failure = nullptr);
 
-}  // namespace platform::system
+}  // namespace os

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace platform::inline system {
+namespace os {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::optional<std::string> UserConfigDirectory(const Environment& environment) {
   return std::nullopt;
 }
 
-}  // namespace platform::system
+}  // namespace os

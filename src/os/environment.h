@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::inline system {
+namespace os {
 
 struct Environment {
   std::optional<std::string> Home;           // HOME
@@ -41,4 +41,4 @@ bool LocaleIsUtf8(const std::string& characterLocale);
 // path, else HOME/.config/brixley; nothing when neither gives one.
 std::optional<std::string> UserConfigDirectory(const Environment& environment);
 
-}  // namespace platform::system
+}  // namespace os

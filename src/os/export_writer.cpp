@@ -10,7 +10,7 @@
 
 #include "os/write_all.h"
 
-namespace platform::inline system {
+namespace os {
 
 namespace {
 
@@ -95,4 +95,4 @@ ExportResult WriteExportFile(const std::filesystem::path& directory, std::string
   return result;
 }
 
-}  // namespace platform::system
+}  // namespace os

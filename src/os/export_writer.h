@@ -8,7 +8,7 @@
 
 #include "os/environment.h"
 
-namespace platform::inline system {
+namespace os {
 
 // The directory exports go to: BRIXLEY_EXPORT_DIR when it is set and not empty, else HOME;
 // empty when neither is set.
@@ -33,4 +33,4 @@ ExportResult WriteExportFile(const std::filesystem::path& directory, std::string
 // characters one '-', none at either end, at most 40 characters; "text" when nothing is left.
 std::string ExportStem(std::string_view name);
 
-}  // namespace platform::system
+}  // namespace os

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace platform::inline system {
+namespace os {
 
 namespace {
 
@@ -123,4 +123,4 @@ void EndHelper(HelperProcess& helper) {
   helper = HelperProcess{};
 }
 
-}  // namespace platform::system
+}  // namespace os

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::inline system {
+namespace os {
 
 struct HelperProcess {
   int Pid = -1;
@@ -27,4 +27,4 @@ bool ReadFromHelper(const HelperProcess& helper, size_t count, int deadlineMs, s
 // not end at once is killed.
 void EndHelper(HelperProcess& helper);
 
-}  // namespace platform::system
+}  // namespace os

@@ -3,7 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace platform::inline system {
+namespace os {
 
 void ReleasePages(std::span<uint8_t> bytes) {
   if (bytes.empty()) return;
@@ -15,4 +15,4 @@ void ReleasePages(std::span<uint8_t> bytes) {
   if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-}  // namespace platform::system
+}  // namespace os

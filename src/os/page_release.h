@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::inline system {
+namespace os {
 
 void ReleasePages(std::span<uint8_t> bytes);
 
-}  // namespace platform::system
+}  // namespace os

@@ -2,7 +2,7 @@
 
 #include "os/dos_files.h"
 
-namespace platform::inline system {
+namespace os {
 
 namespace fs = std::filesystem;
 
@@ -74,4 +74,4 @@ void UseProgramLayout(const ProgramLayout& layout, const fs::path& runtimeDirect
   SetDosCurrentDirectory(layout.Own);
 }
 
-}  // namespace platform::system
+}  // namespace os

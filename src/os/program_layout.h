@@ -13,7 +13,7 @@
 
 #include "os/environment.h"
 
-namespace platform::inline system {
+namespace os {
 
 enum class LayoutKind { Portable, Installed };
 
@@ -42,4 +42,4 @@ void SetProgramCommand(const std::string& command);
 // Makes the DOS paths resolve in the layout; runtimeDirectory (the resident copy's own) is C:\.
 void UseProgramLayout(const ProgramLayout& layout, const std::filesystem::path& runtimeDirectory);
 
-}  // namespace platform::system
+}  // namespace os

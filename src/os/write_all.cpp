@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 
-namespace platform::inline system {
+namespace os {
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -19,4 +19,4 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-}  // namespace platform::system
+}  // namespace os

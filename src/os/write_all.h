@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-namespace platform::inline system {
+namespace os {
 
 // Writes every byte, going on after a partial write or an interrupted call; false on an error
 // (errno tells which).
 bool WriteAll(int fd, std::string_view data);
 
-}  // namespace platform::system
+}  // namespace os

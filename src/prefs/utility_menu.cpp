@@ -66,16 +66,16 @@ void RunMenu(screen::Menu menu) {
 
 // Row 25 says that the settings were kept for this run only, with the file and the reason (a
 // long path loses its start), until a key is pressed.
-void ShowNotSaved(const platform::FileFailure& failure) {
-  constexpr size_t Width = platform::ScreenWidth - 1;
+void ShowNotSaved(const os::FileFailure& failure) {
+  constexpr size_t Width = terminal::ScreenWidth - 1;
   const std::string lead = " Settings not saved, kept for this run: ";
   std::string tail = failure.Path + ": " + failure.Reason;
   if (lead.size() + tail.size() > Width)
     tail = "..." + tail.substr(tail.size() - (Width - lead.size() - 3));
   std::string text = lead + tail;
   text.resize(Width + 1, ' ');
-  for (int column = 1; column <= platform::ScreenWidth; ++column)
-    screen::PutCell(column, platform::ScreenHeight,
+  for (int column = 1; column <= terminal::ScreenWidth; ++column)
+    screen::PutCell(column, terminal::ScreenHeight,
                     static_cast<uint8_t>(text[static_cast<size_t>(column - 1)]), 0x70);
   screen::WaitAnyKey();
 }
@@ -108,7 +108,7 @@ void RunUtilityMenu() {
     screen::MenuHolder holder(BuildUtilityMenu());
     RunMenu(holder.Get());
   }
-  platform::FileFailure failure;
+  os::FileFailure failure;
   if (!state::SaveSettings(&failure)) ShowNotSaved(failure);
   screen::ClearWindow();
 }

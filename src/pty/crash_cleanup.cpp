@@ -9,7 +9,7 @@
 
 #include "terminal/terminal_guard.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -47,11 +47,11 @@ void RemoveLeftovers() {
 }
 
 void NoteCoveredScreen(std::string bytes) {
-  SetCrashScreen(nullptr, 0);
+  terminal::SetCrashScreen(nullptr, 0);
   coveredScreen = std::move(bytes);
-  SetCrashScreen(coveredScreen.data(), coveredScreen.size());
+  terminal::SetCrashScreen(coveredScreen.data(), coveredScreen.size());
 }
 
-void ForgetCoveredScreen() { SetCrashScreen(nullptr, 0); }
+void ForgetCoveredScreen() { terminal::SetCrashScreen(nullptr, 0); }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::inline pty {
+namespace pty {
 
 // A file to remove (a plain file or a socket, never what a link points to).
 void NoteLeftover(const std::string& path);
@@ -23,4 +23,4 @@ void RemoveLeftovers();
 void NoteCoveredScreen(std::string bytes);
 void ForgetCoveredScreen();
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -67,4 +67,4 @@ int PollAfterRelease(pollfd* fds, unsigned long count) {
   return poll(fds, count, -1);
 }
 
-}  // namespace platform::pty
+}  // namespace pty

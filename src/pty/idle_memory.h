@@ -5,7 +5,7 @@
 
 struct pollfd;
 
-namespace platform::inline pty {
+namespace pty {
 
 // Has the heap give a burst's room back as it is freed: a large buffer (a queue, a run of output
 // held back) is mapped and unmapped on its own, free room at the heap's top above a small bound
@@ -16,4 +16,4 @@ void KeepHeapReturnable();
 // Gives that memory back, then waits without end for the descriptors (as poll does).
 int PollAfterRelease(pollfd* fds, unsigned long count);
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -1,6 +1,6 @@
 #include "pty/mirror_guard.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::string_view GuardMirrorInput(MirrorGuard& guard, std::string_view bytes, st
   return kept.Result();
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -21,7 +21,7 @@
 
 #include "pty/output_tokens.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 struct MirrorGuard {
   OutputTokenizer Tokens;
@@ -34,4 +34,4 @@ struct MirrorGuard {
 // left alone), else out, filled with what may go on.
 std::string_view GuardMirrorInput(MirrorGuard& guard, std::string_view bytes, std::string& out);
 
-}  // namespace platform::pty
+}  // namespace pty

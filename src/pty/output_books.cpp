@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -104,4 +104,4 @@ void OutputBooks::Settle() {
   settling_ = false;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-namespace platform::inline pty {
+namespace pty {
 
 // The bookkeeping of the shell's output done on a thread of its own (named brixl-books), after
 // the bytes have gone on to the terminal: the terminal never waits on it. What the books keep is
@@ -45,4 +45,4 @@ class OutputBooks {
   std::thread thread_;
 };
 
-}  // namespace platform::pty
+}  // namespace pty

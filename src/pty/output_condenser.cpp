@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -327,4 +327,4 @@ void ReleaseCondenserRoom(OutputCondenser& c) {
   c.Colours.shrink_to_fit();
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -17,7 +17,7 @@
 
 #include "pty/output_tokens.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 struct OutputCondenser {
   int Rows = 25;
@@ -53,4 +53,4 @@ void FlushCondensed(OutputCondenser& c, std::string& feed);
 // Gives back the room its buffers hold beyond what they hold now (after a flush: for a rest).
 void ReleaseCondenserRoom(OutputCondenser& c);
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -4,7 +4,7 @@
 
 #include "pty/output_state.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 CsiNumbers Numbers(std::string_view params) {
   CsiNumbers numbers;
@@ -42,4 +42,4 @@ uint16_t InputModeOf(int mode) {
   }
 }
 
-}  // namespace platform::pty
+}  // namespace pty

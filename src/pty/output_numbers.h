@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::inline pty {
+namespace pty {
 
 inline constexpr size_t MaxCsiParams = 64;  // the bytes of a sequence's parameters kept
 
@@ -27,4 +27,4 @@ int Param(const CsiNumbers& numbers, size_t index, int fallback);
 // The InputMode bit of a private mode (0 for the others).
 uint16_t InputModeOf(int mode);
 
-}  // namespace platform::pty
+}  // namespace pty

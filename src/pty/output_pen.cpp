@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -235,4 +235,4 @@ std::string OutputPenSgr(const OutputPen& pen) {
   return sgr + "m";
 }
 
-}  // namespace platform::pty
+}  // namespace pty

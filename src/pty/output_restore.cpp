@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string ShellStateBytes(const OutputState& state, const ShellCursor& cursor)
   return out;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

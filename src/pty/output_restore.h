@@ -11,7 +11,7 @@
 
 #include "pty/output_state.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 // The bytes that put the terminal into the known state, whatever sequence or string it holds
 // open (EndAnyStringBytes first).
@@ -28,4 +28,4 @@ struct ShellCursor {
 // The bytes that give the shell's state back over its repainted cells, from the known state.
 std::string ShellStateBytes(const OutputState& state, const ShellCursor& cursor);
 
-}  // namespace platform::pty
+}  // namespace pty

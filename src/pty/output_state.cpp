@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -473,4 +473,4 @@ void ResizeOutput(OutputState& state, int rows, int columns) {
   state.PendingWrap = false;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -15,7 +15,7 @@
 
 #include "pty/output_tokens.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 // The SGR pen. A colour is kept as the parameters that set it ("31", "38;5;208", "38:2::9:8:7");
 // empty is the terminal's default.
@@ -192,4 +192,4 @@ std::string MirrorPenSgr(const OutputPen& pen, int font);
 // The screen's columns a character takes (0 for combining marks, 2 for wide ones).
 int CharacterWidth(uint32_t codePoint);
 
-}  // namespace platform::pty
+}  // namespace pty

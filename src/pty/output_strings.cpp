@@ -2,7 +2,7 @@
 // piece the output broke off in, to be begun again after a pop-up, and the hyperlink left open.
 #include "pty/output_strings.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 // Keeps the piece the output broke off in, once the bytes are taken. A sequence or string begins
 // at the last Esc of the bytes (an Esc inside one ends it or begins another), a UTF-8 character
@@ -86,4 +86,4 @@ std::string UnfinishedBytes(const OutputState& state) {
   return state.Unfinished;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -7,11 +7,11 @@
 #include "pty/output_state.h"
 #include "pty/output_tokens.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 // Keeps the piece the output broke off in, once the bytes are taken (OutputState::Unfinished).
 void KeepUnfinished(OutputState& s, std::string_view bytes);
 // Follows a piece of an OSC: OSC 8 opens a hyperlink or ends it (OutputState::Link).
 void FollowLink(OutputState& s, const OutputToken& t);
 
-}  // namespace platform::pty
+}  // namespace pty

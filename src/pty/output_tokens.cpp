@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -328,4 +328,4 @@ bool AtEscapeStart(const OutputTokenizer& t) {
 
 void ResetTokenizer(OutputTokenizer& t) { t.State = Ground; }
 
-}  // namespace platform::pty
+}  // namespace pty

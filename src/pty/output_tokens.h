@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::inline pty {
+namespace pty {
 
 inline constexpr size_t MaxTokenParams = 64;
 inline constexpr size_t MaxTokenIntermediates = 4;
@@ -117,4 +117,4 @@ bool AtEscapeStart(const OutputTokenizer& t);
 // The sequence in progress is dropped: the tokenizer starts again outside any.
 void ResetTokenizer(OutputTokenizer& t);
 
-}  // namespace platform::pty
+}  // namespace pty

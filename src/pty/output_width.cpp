@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -33,4 +33,4 @@ int CharacterWidth(uint32_t codePoint) {
   return width < 0 ? 1 : std::min(width, 2);
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -12,48 +12,48 @@
 #include "terminal/console.h"
 #include "terminal/terminal_output.h"
 
-namespace platform::inline host {
+namespace host {
 class HostMachine;
-}  // namespace platform::host
+}  // namespace host
 
-namespace platform::inline pty {
+namespace pty {
 
-class PopupConsole : public Console {
+class PopupConsole : public terminal::Console {
  public:
-  PopupConsole(Host& host, HostMachine& machine, const TerminalCaps& caps)
+  PopupConsole(Host& host, host::HostMachine& machine, const terminal::TerminalCaps& caps)
       : host_(host), machine_(machine), caps_(caps) {}
 
-  VideoState DetectVideo() override;
+  terminal::VideoState DetectVideo() override;
   uint8_t AttributeAtStart() override { return 0x07; }
-  void Present(const Frame& frame) override { Show(frame); }
-  bool PollKey(const Frame& frame, KeyEvent& key) override;
-  KeyEvent WaitKey(const Frame& frame) override;
-  void Sleep(const Frame& frame, int milliseconds) override;
+  void Present(const terminal::Frame& frame) override { Show(frame); }
+  bool PollKey(const terminal::Frame& frame, terminal::KeyEvent& key) override;
+  terminal::KeyEvent WaitKey(const terminal::Frame& frame) override;
+  void Sleep(const terminal::Frame& frame, int milliseconds) override;
   void ToneOn(int) override { WriteHostTerminal(host_, "\a"); }
   void ToneOff() override {}
-  DosDate Today() override { return LocalDate(); }
+  os::DosDate Today() override { return os::LocalDate(); }
 
  private:
-  KeyEvent Read();
+  terminal::KeyEvent Read();
   bool TooSmall() const;
-  bool Counts(const KeyEvent& key) const;
-  void Show(const Frame& frame);
+  bool Counts(const terminal::KeyEvent& key) const;
+  void Show(const terminal::Frame& frame);
 
   Host& host_;
-  HostMachine& machine_;
-  const TerminalCaps caps_;
+  host::HostMachine& machine_;
+  const terminal::TerminalCaps caps_;
   bool noticeShown_ = false;
-  Frame shown_;
+  terminal::Frame shown_;
   int pen_ = -1;  // the attribute the terminal writes in after shown_ (see RenderFrame)
 };
 
 // A cell written through the video BIOS (the swap messages): shown on the terminal with the
 // cells written with it, at the next ShowWrittenCells.
-void ShowCellOnTerminal(Host& host, int column, int row, Cell cell);
+void ShowCellOnTerminal(Host& host, int column, int row, terminal::Cell cell);
 // The cells written since the last time go to the terminal in one write, the cursor moved only
 // where they do not follow each other, the colours only where they change. Called before the
 // machine does DOS work (a swap takes time: its message must show), before anything else is
 // written to the terminal, and before the host waits.
 void ShowWrittenCells(Host& host);
 
-}  // namespace platform::pty
+}  // namespace pty

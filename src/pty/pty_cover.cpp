@@ -12,7 +12,7 @@
 #include "os/clock.h"
 #include "terminal/terminal_guard.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr char AlternateScreenOff[] = "\x1b[?1047l";
 std::string PopupScreenBytes(Host& h, const OutputState& record, const ScreenMirror& mirror) {
   if (record.AlternateScreen || !*h.Setup.Caps.ScreenEnter) return {};
   h.PopupOnAlternate = true;
-  NoteAlternateScreen(true);
+  terminal::NoteAlternateScreen(true);
   return AlternateScreenOn + mirror.RepaintCellBytes();
 }
 
@@ -37,7 +37,7 @@ std::string PopupScreenBytes(Host& h, const OutputState& record, const ScreenMir
 std::string ShellScreenBytes(Host& h) {
   if (!h.PopupOnAlternate) return {};
   h.PopupOnAlternate = false;
-  NoteAlternateScreen(false);
+  terminal::NoteAlternateScreen(false);
   return AlternateScreenOff;
 }
 
@@ -91,15 +91,16 @@ void RepaintIfCovered(Host& h, bool resume) {
 bool PopupFits(Host& h) {
   if (!h.Started) return true;  // no shell's screen to cover yet
   FollowTerminalSize(h);
-  if (h.Rows >= ScreenHeight && h.Columns >= ScreenWidth) return true;
+  if (h.Rows >= terminal::ScreenHeight && h.Columns >= terminal::ScreenWidth) return true;
   MarkShellScreenCovered(h);
-  WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
+  WriteHostTerminal(h, terminal::SmallTerminalNoticeBytes(h.Rows, h.Columns));
   h.NoticeUp = true;
   h.NoticeKeyed = false;
-  long deadline = NowMs() + NoticeMs;
-  for (long left = NoticeMs; left > 0 && !h.NoticeKeyed; left = deadline - NowMs()) {
+  long deadline = os::NowMs() + NoticeMs;
+  for (long left = NoticeMs; left > 0 && !h.NoticeKeyed; left = deadline - os::NowMs()) {
     Step(h, Waiting::Popup, static_cast<int>(left));
-    if (TakeHostResize(h)) WriteHostTerminal(h, SmallTerminalNoticeBytes(h.Rows, h.Columns));
+    if (TakeHostResize(h))
+      WriteHostTerminal(h, terminal::SmallTerminalNoticeBytes(h.Rows, h.Columns));
   }
   h.NoticeUp = false;
   RepaintIfCovered(h);
@@ -107,8 +108,8 @@ bool PopupFits(Host& h) {
 }
 
 void HostTerminalSize(const Host& h, int& rows, int& columns) {
-  rows = h.Started ? h.Rows : ScreenHeight;
-  columns = h.Started ? h.Columns : ScreenWidth;
+  rows = h.Started ? h.Rows : terminal::ScreenHeight;
+  columns = h.Started ? h.Columns : terminal::ScreenWidth;
 }
 
 bool TakeHostResize(Host& h) {
@@ -121,7 +122,7 @@ void WriteHostTerminal(Host& h, const std::string& bytes) {
   if (bytes.empty()) return;
   ShowWrittenCells(h);
   if (!h.Started) {
-    if (!WriteToTerminal(bytes.data(), bytes.size())) std::_Exit(1);
+    if (!terminal::WriteToTerminal(bytes.data(), bytes.size())) std::_Exit(1);
     return;
   }
   QueueBytes(h.ToTerminal, bytes);
@@ -152,8 +153,8 @@ bool ShellSetCursorShape(Host& h) {
 std::string ShellCellsAroundPopup(Host& h) {
   if (!h.Started) return {};
   return h.Books->Read([](const OutputState&, const ScreenMirror& mirror) {
-    return mirror.CellBytesAround(ScreenHeight, ScreenWidth);
+    return mirror.CellBytesAround(terminal::ScreenHeight, terminal::ScreenWidth);
   });
 }
 
-}  // namespace platform::pty
+}  // namespace pty

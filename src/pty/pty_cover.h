@@ -6,7 +6,7 @@
 
 #include "pty/pty_host_state.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 void ReadTerminalSize(int& rows, int& columns);
 // Gives the shell and the mirror the terminal's present size when it has changed.
@@ -15,4 +15,4 @@ void FollowTerminalSize(Host& h);
 // (resume) the piece its output broke off in is begun again for the rest to complete.
 void RepaintIfCovered(Host& h, bool resume = true);
 
-}  // namespace platform::pty
+}  // namespace pty

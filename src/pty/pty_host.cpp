@@ -18,7 +18,7 @@
 #include "pty/pty_wait.h"
 #include "terminal/terminal_guard.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace {
 [[noreturn]] void EndedBySignal(Host& h, int signalNumber) {
   if (h.Pty.Pid > 0) kill(h.Pty.Pid, SIGHUP);
   CleanUp(h);
-  EndBySignal(signalNumber);
+  terminal::EndBySignal(signalNumber);
 }
 
 }  // namespace
@@ -52,13 +52,13 @@ void CleanUp(Host& h) {
   }
   // Last: the copy's directory goes once nothing is left in it.
   StopServing(h);
-  RestoreTerminal();
+  terminal::RestoreTerminal();
 }
 
 void StopServing(Host& h) {
   if (!h.Serving) return;
   h.Server.Close();
-  ClearCopyDirectory(h.Setup.SocketDirectory);
+  host::ClearCopyDirectory(h.Setup.SocketDirectory);
   h.Serving = false;
 }
 
@@ -72,9 +72,9 @@ void TerminalGone(Host& h) {
 }
 
 void TakeSignals(Host& h) {
-  TakeSignalWakeups();
-  if (int ending = TakeEndingSignal()) EndedBySignal(h, ending);
-  if (!TakeRedrawRequest()) return;
+  terminal::TakeSignalWakeups();
+  if (int ending = terminal::TakeEndingSignal()) EndedBySignal(h, ending);
+  if (!terminal::TakeRedrawRequest()) return;
   FollowTerminalSize(h);
   // After a stop the terminal may show anything: a pop-up draws itself whole again.
   if (h.Covered) h.Resized = true;
@@ -102,19 +102,19 @@ int RunPtyHost(Host& h, const PtyHostSetup& setup) {
       return 1;
     }
     h.Serving = true;
-    WriteStaleList(setup.SocketDirectory, setup.SwapFiles);
-    NoteLeftover(ModuleSocketPath(setup.SocketDirectory));
-    NoteLeftover(StaleListPath(setup.SocketDirectory));
+    host::WriteStaleList(setup.SocketDirectory, setup.SwapFiles);
+    NoteLeftover(host::ModuleSocketPath(setup.SocketDirectory));
+    NoteLeftover(host::StaleListPath(setup.SocketDirectory));
   }
   for (const std::string& file : setup.SwapFiles) NoteLeftover(file);
   NoteLeftoverDirectory(setup.SocketDirectory);
-  SetCrashCleanup(RemoveLeftovers);
+  terminal::SetCrashCleanup(RemoveLeftovers);
   // A file size limit makes a write fail (and the swap take its failure path) instead of
   // ending the host with the user's shell.
   signal(SIGXFSZ, SIG_IGN);
   // A reader that has gone shows as a failed write, handled where it happens.
   signal(SIGPIPE, SIG_IGN);
-  if (!EnterRawMode() || !DeferEndingSignals() ||
+  if (!terminal::EnterRawMode() || !terminal::DeferEndingSignals() ||
       !SpawnShell(setup.Shell, h.Rows, h.Columns, h.Pty, error)) {
     std::string line = "brixl: " + (error.empty() ? std::string("no terminal") : error) + "\r\n";
     WriteHostTerminal(h, line);
@@ -140,4 +140,4 @@ uint64_t HostShellDevice(const Host& h) { return h.Pty.Pid > 0 ? h.Pty.Device : 
 
 std::string HostShellTerminal(const Host& h) { return h.Pty.Pid > 0 ? h.Pty.Terminal : ""; }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -16,15 +16,15 @@
 #include "terminal/console.h"
 #include "terminal/terminal_output.h"
 
-namespace platform::inline host {
+namespace host {
 class HostMachine;
-}  // namespace platform::host
+}  // namespace host
 
-namespace platform::inline pty {
+namespace pty {
 
 struct PtyHostSetup {
-  HostMachine* Machine = nullptr;
-  TerminalCaps Caps;
+  host::HostMachine* Machine = nullptr;
+  terminal::TerminalCaps Caps;
   const char* Term = nullptr;
   std::string Shell;                   // the program the pseudo-terminal runs
   std::vector<std::string> SwapFiles;  // host paths, removed when the host ends
@@ -82,6 +82,6 @@ std::string ShellCellsAroundPopup(Host& host);
 
 // The install messages as bytes for the normal screen: the screen cleared, then the rows of the
 // frame down to its cursor, bright text bold.
-std::string MessageBytes(const Frame& frame);
+std::string MessageBytes(const terminal::Frame& frame);
 
-}  // namespace platform::pty
+}  // namespace pty

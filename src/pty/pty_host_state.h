@@ -17,7 +17,7 @@
 #include "pty/terminal_input.h"
 #include "terminal/console.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 constexpr long TickMs = 55;  // 18.2 Hz
 constexpr size_t BurstBytes = 65536;  // output after which memory goes back when quiet
@@ -27,8 +27,8 @@ constexpr long NoticeMs = 2000;  // the too-small notice of the hot key stays th
 
 // The cells written through the video BIOS and not shown yet.
 struct WrittenCells {
-  Cell Cells[ScreenHeight][ScreenWidth];
-  bool Written[ScreenHeight][ScreenWidth] = {};
+  terminal::Cell Cells[terminal::ScreenHeight][terminal::ScreenWidth];
+  bool Written[terminal::ScreenHeight][terminal::ScreenWidth] = {};
   bool Any = false;
 };
 
@@ -40,7 +40,7 @@ struct Host {
   // every byte they wrote, kept on a thread of their own and read through the books alone.
   std::unique_ptr<ShellBooks> Books;
   std::unique_ptr<TerminalInput> Input;
-  ModuleServer Server;
+  host::ModuleServer Server;
   bool Serving = false;
   long HoldingSince = 0;
   long NextTick = 0;
@@ -50,7 +50,7 @@ struct Host {
   bool ReleasePending = true;  // memory to give back once the host has been quiet a moment
   size_t OutputSinceRelease = 0;
   bool ShellSpoke = false;     // the shell's first output has come
-  int Rows = ScreenHeight, Columns = ScreenWidth;
+  int Rows = terminal::ScreenHeight, Columns = terminal::ScreenWidth;
   // The two streams, queued so that neither side ever makes the host wait.
   ByteQueue ToShell, ToTerminal;
   int TerminalFd = STDOUT_FILENO;
@@ -77,4 +77,4 @@ void CleanUp(Host& h);
 // The self-pipe of the signals woke the wait: an ending signal ends the host, a resize is followed.
 void TakeSignals(Host& h);
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -15,12 +15,12 @@
 
 #include "os/environment.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 std::string LoginShell() {
   // SHELL first, as tmux and screen take it: the user's choice for this session; then the
   // password database's login shell.
-  const std::optional<std::string>& shell = TheEnvironment().Shell;
+  const std::optional<std::string>& shell = os::TheEnvironment().Shell;
   if (shell && !shell->empty() && (*shell)[0] == '/' && access(shell->c_str(), X_OK) == 0)
     return *shell;
   struct passwd* entry = getpwuid(getuid());
@@ -101,4 +101,4 @@ int ReapShell(PtyShell& pty) {
   return result;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline pty {
+namespace pty {
 
 struct PtyShell {
   int MasterFd = -1;
@@ -30,4 +30,4 @@ long ReadFromShell(const PtyShell& pty, char* buffer, unsigned long size);
 // code, or 128 + the signal that killed it.
 int ReapShell(PtyShell& pty);
 
-}  // namespace platform::pty
+}  // namespace pty

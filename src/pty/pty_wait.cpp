@@ -17,7 +17,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_guard.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -68,7 +68,7 @@ void ReadTerminal(Host& h) {
       RouteTerminalInput(*h.Input, *h.Setup.Machine, input, toShell);
       h.Routing = false;
       if (!h.ShellFull) FlushShell(h);
-      if (h.Input->Tokens.Holding()) h.HoldingSince = NowMs();
+      if (h.Input->Tokens.Holding()) h.HoldingSince = os::NowMs();
       return;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -100,7 +100,7 @@ void ReadShell(Host& h) {
 // One request of the module socket. While a pop-up runs the shell's screen stays covered.
 std::string AnswerRequest(Host& h, std::string_view request, bool popup) {
   bool unloaded = false;
-  std::string reply = AnswerModuleRequest(*h.Setup.Machine, request, unloaded);
+  std::string reply = host::AnswerModuleRequest(*h.Setup.Machine, request, unloaded);
   if (reply.empty()) return reply;  // malformed: refused without effect
   if (!popup) RepaintIfCovered(h);
   if (unloaded || h.Setup.Machine->Dos.Released) StopServing(h);
@@ -129,11 +129,11 @@ void FlushTerminal(Host& h) {
 void Step(Host& h, Waiting waiting, int limitMs) {
   ShowWrittenCells(h);
   bool popup = waiting != Waiting::Shell;
-  HostMachine& m = *h.Setup.Machine;
-  long now = NowMs();
+  host::HostMachine& m = *h.Setup.Machine;
+  long now = os::NowMs();
   int timeout = limitMs;
   if (h.Input->Tokens.Holding())
-    timeout = Earliest(timeout, KeyDecoder::WaitTimeMs - (now - h.HoldingSince));
+    timeout = Earliest(timeout, terminal::KeyDecoder::WaitTimeMs - (now - h.HoldingSince));
   if (m.TicksAreWanted()) {
     if (h.NextTick == 0) h.NextTick = now + TickMs;
     timeout = Earliest(timeout, h.NextTick - now);
@@ -148,7 +148,7 @@ void Step(Host& h, Waiting waiting, int limitMs) {
                                          (QueuedBytes(h.ToShell) > 0 && !h.ShellHungUp ? POLLOUT : 0));
   if (h.Server.Clients() > 0) timeout = Earliest(timeout, h.Server.MsToDeadline(now));
   std::vector<pollfd> fds = {{readTerminal ? STDIN_FILENO : -1, POLLIN, 0},
-                             {SignalWakeFd(), POLLIN, 0},
+                             {terminal::SignalWakeFd(), POLLIN, 0},
                              {shellEvents != 0 ? h.Pty.MasterFd : -1, shellEvents, 0},
                              {QueuedBytes(h.ToTerminal) > 0 ? h.TerminalFd : -1, POLLOUT, 0}};
   h.Server.AddPollFds(fds);
@@ -183,7 +183,8 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   }
   if (h.ExitStatus >= 0) return;  // the shell has ended: the host ends after this wait
   // A held Esc acts when its wait is over, however busy the other sources are.
-  if (h.Input->Tokens.Holding() && NowMs() - h.HoldingSince >= KeyDecoder::WaitTimeMs) {
+  if (h.Input->Tokens.Holding() &&
+      os::NowMs() - h.HoldingSince >= terminal::KeyDecoder::WaitTimeMs) {
     RouteHeldInput(*h.Input, *h.Setup.Machine,
                    [&h](std::string_view bytes) { SendToShell(h, bytes); });
   }
@@ -191,19 +192,19 @@ void Step(Host& h, Waiting waiting, int limitMs) {
   bool socketEvent = false;
   for (size_t i = 4; ready > 0 && i < fds.size(); ++i) socketEvent = socketEvent || fds[i].revents;
   if (socketEvent || h.Server.Clients() > 0)
-    h.Server.Serve(NowMs(), [&h, popup](std::string_view request) {
+    h.Server.Serve(os::NowMs(), [&h, popup](std::string_view request) {
       return AnswerRequest(h, request, popup);
     });
-  if (m.TicksAreWanted() && h.NextTick != 0 && NowMs() >= h.NextTick) {
+  if (m.TicksAreWanted() && h.NextTick != 0 && os::NowMs() >= h.NextTick) {
     h.NextTick += TickMs;
     m.RaiseTick();
   }
 }
 
 void PauseHost(Host& h, int milliseconds) {
-  long deadline = NowMs() + milliseconds;
+  long deadline = os::NowMs() + milliseconds;
   for (;;) {
-    long left = deadline - NowMs();
+    long left = deadline - os::NowMs();
     if (left <= 0) return;
     if (h.Started) {
       Step(h, Waiting::Pause, static_cast<int>(left));
@@ -213,4 +214,4 @@ void PauseHost(Host& h, int milliseconds) {
   }
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -6,7 +6,7 @@
 
 #include "pty/pty_host_state.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 enum class Waiting {
   Shell,  // no pop-up: the shell's output passes through, keys go to 09h
@@ -20,4 +20,4 @@ void Step(Host& h, Waiting waiting, int limitMs = -1);
 // What is queued for the terminal goes out as far as it takes it now.
 void FlushTerminal(Host& h);
 
-}  // namespace platform::pty
+}  // namespace pty

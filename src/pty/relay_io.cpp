@@ -11,7 +11,7 @@
 #include <cerrno>
 
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -129,4 +129,4 @@ void DropPendingShellInput(int ptyFd) {
   close(terminal);
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline pty {
+namespace pty {
 
 // A few megabytes each way: a large paste or a burst of output is kept whole, and a side that
 // stops reading for good cannot make the host grow without end.
@@ -47,4 +47,4 @@ size_t SignalCharacterAt(int ptyFd, std::string_view bytes);
 // signal character written next is taken at once even when that input had filled it.
 void DropPendingShellInput(int ptyFd);
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -7,7 +7,7 @@
 
 #include "pty/output_state.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -467,4 +467,4 @@ void ScreenMirror::Cursor(int& row, int& column, bool& visible) const {
   visible = CursorVisible;
 }
 
-}  // namespace platform::pty
+}  // namespace pty

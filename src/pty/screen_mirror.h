@@ -15,7 +15,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace platform::inline pty {
+namespace pty {
 
 class ScreenMirror {
  public:
@@ -83,4 +83,4 @@ class ScreenMirror {
   mutable size_t fed_ = 0;
 };
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -1,6 +1,6 @@
 #include "pty/shell_books.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 ShellBooks::ShellBooks(int rows, int columns)
     : mirror_(std::make_unique<ScreenMirror>(rows, columns)),
@@ -16,4 +16,4 @@ void ShellBooks::Keep(std::string_view output) {
   if (marked_.capacity() > 65536) std::string().swap(marked_);
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -13,7 +13,7 @@
 #include "pty/output_state.h"
 #include "pty/screen_mirror.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 class ShellBooks {
  public:
@@ -55,4 +55,4 @@ class ShellBooks {
   OutputBooks books_;   // last: its thread is joined before the rest goes
 };
 
-}  // namespace platform::pty
+}  // namespace pty

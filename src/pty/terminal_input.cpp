@@ -7,7 +7,7 @@
 #include "os/clock.h"
 #include "terminal/key_names.h"
 
-namespace platform::inline pty {
+namespace pty {
 
 namespace {
 
@@ -15,18 +15,18 @@ namespace {
 // before any is routed, so that whatever a key sets off cannot reach into the parser.
 struct Routed {
   bool IsKey = false;
-  KeyEvent Key;
+  terminal::KeyEvent Key;
   std::string Bytes;
 };
 
 // Esc [ 200 ~ or Esc [ 201 ~: the marks a terminal sends around pasted text.
-bool IsPasteMark(const InputToken& token, uint16_t mark) {
-  const ControlSequence* csi = token.Csi;
-  return token.Kind == TokenKind::Csi && csi && csi->Final == '~' && csi->Marker == 0 &&
+bool IsPasteMark(const terminal::InputToken& token, uint16_t mark) {
+  const terminal::ControlSequence* csi = token.Csi;
+  return token.Kind == terminal::TokenKind::Csi && csi && csi->Final == '~' && csi->Marker == 0 &&
          csi->Intermediate == 0 && csi->Count == 1 && csi->Values[0][0] == mark;
 }
 
-void Route(const std::vector<Routed>& tokens, HostMachine& m, const ShellSink& toShell) {
+void Route(const std::vector<Routed>& tokens, host::HostMachine& m, const ShellSink& toShell) {
   for (const Routed& token : tokens) {
     if (token.IsKey)
       m.RaiseKey(token.Key, token.Bytes);
@@ -37,8 +37,8 @@ void Route(const std::vector<Routed>& tokens, HostMachine& m, const ShellSink& t
 
 // Collects the tokens; bytes of no key that follow each other travel together. Pasted text is
 // no key.
-TokenSink Collector(TerminalInput& input, std::vector<Routed>& tokens) {
-  return [&input, &tokens](const InputToken& token) {
+terminal::TokenSink Collector(TerminalInput& input, std::vector<Routed>& tokens) {
+  return [&input, &tokens](const terminal::InputToken& token) {
     if (IsPasteMark(token, 200)) input.InPaste = true;
     bool pasted = input.InPaste;
     if (IsPasteMark(token, 201)) input.InPaste = false;
@@ -63,21 +63,21 @@ void AddPlainText(std::vector<Routed>& tokens, std::string_view text) {
 
 // Before new input: a paste whose end mark is long overdue has ended.
 void EndStalePaste(TerminalInput& input) {
-  long now = NowMs();
+  long now = os::NowMs();
   if (input.InPaste && now - input.LastPasteMs > input.PasteIdleMs) input.InPaste = false;
 }
 
 void NotePaste(TerminalInput& input) {
-  if (input.InPaste) input.LastPasteMs = NowMs();
+  if (input.InPaste) input.LastPasteMs = os::NowMs();
 }
 
 }  // namespace
 
-void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view bytes,
+void RouteTerminalInput(TerminalInput& input, host::HostMachine& m, std::string_view bytes,
                         const ShellSink& toShell) {
   EndStalePaste(input);
   std::vector<Routed> tokens;
-  TokenSink collect = Collector(input, tokens);
+  terminal::TokenSink collect = Collector(input, tokens);
   // While no pop-up runs the handlers act on the hot key alone, which always has Alt or Ctrl
   // held: a run of printable ASCII that begins outside any token can hold no key they act on,
   // and goes to the shell as bytes, without a round through the keyboard interrupt each. Every
@@ -104,18 +104,18 @@ void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view b
     if (!plainRuns) end = bytes.size();
     else if (!input.Tokens.Holding())
       while (end < bytes.size() && !IsPlainText(bytes[end])) ++end;
-    ParseInput(input.Tokens, bytes.substr(at, end - at), collect);
+    terminal::ParseInput(input.Tokens, bytes.substr(at, end - at), collect);
     at = end;
   }
   NotePaste(input);
   Route(tokens, m, toShell);
 }
 
-void RouteHeldInput(TerminalInput& input, HostMachine& m, const ShellSink& toShell) {
+void RouteHeldInput(TerminalInput& input, host::HostMachine& m, const ShellSink& toShell) {
   std::vector<Routed> tokens;
-  FinishHeldInput(input.Tokens, Collector(input, tokens));
+  terminal::FinishHeldInput(input.Tokens, Collector(input, tokens));
   NotePaste(input);
   Route(tokens, m, toShell);
 }
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -13,15 +13,15 @@
 
 #include "terminal/escape_parser.h"
 
-namespace platform::inline host {
+namespace host {
 class HostMachine;
-}  // namespace platform::host
+}  // namespace host
 
-namespace platform::inline pty {
+namespace pty {
 
 struct TerminalInput {
   explicit TerminalInput(const char* term) : Tokens(term) {}
-  EscapeParser Tokens;
+  terminal::EscapeParser Tokens;
   // Inside a bracketed paste since the time given (monotonic milliseconds). A paste whose end
   // mark has not come after PasteIdleMs without input counts as ended, so that a lost mark
   // cannot disable the hot key.
@@ -33,9 +33,9 @@ struct TerminalInput {
 using ShellSink = std::function<void(std::string_view)>;
 
 // Bytes as they were read from the terminal. A token that may still grow is held back.
-void RouteTerminalInput(TerminalInput& input, HostMachine& m, std::string_view bytes,
+void RouteTerminalInput(TerminalInput& input, host::HostMachine& m, std::string_view bytes,
                         const ShellSink& toShell);
 // The wait for the rest of a held token is over: what was held counts as complete.
-void RouteHeldInput(TerminalInput& input, HostMachine& m, const ShellSink& toShell);
+void RouteHeldInput(TerminalInput& input, host::HostMachine& m, const ShellSink& toShell);
 
-}  // namespace platform::pty
+}  // namespace pty

@@ -8,37 +8,37 @@
 
 namespace resident {
 
-Engine::Engine(platform::Machine& machine, ProgramData& program) : M(machine), Program(program) {
+Engine::Engine(machine::Machine& machine, ProgramData& program) : M(machine), Program(program) {
   InstallManagerHandlers(*this);
   InstallPopupRoutines(*this);
 }
 
 namespace {
 // A routine's entry: the prologue a compiled far procedure begins with.
-const platform::HandlerCode RoutineEntry{{0x55, 0x8B, 0xEC}, 0};
+const machine::HandlerCode RoutineEntry{{0x55, 0x8B, 0xEC}, 0};
 }  // namespace
 
 FarPtr AddRoutine(Engine& e, Routine routine) {
-  return e.M.AddHandler([routine = std::move(routine)](platform::Regs&) { routine(); },
+  return e.M.AddHandler([routine = std::move(routine)](machine::Regs&) { routine(); },
                         RoutineEntry);
 }
 
 FarPtr AddRoutine(Engine& e, ProgramRoutine routine) {
-  return e.M.AddHandler([&e, routine](platform::Regs&) { routine(e); }, RoutineEntry);
+  return e.M.AddHandler([&e, routine](machine::Regs&) { routine(e); }, RoutineEntry);
 }
 
 void EndWithMessage(Engine& e, const char* text, uint8_t exitCode) {
   std::string line = std::string(text) + "\r\n";
-  platform::DosWrite(e.M, 1, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
-  platform::DosEndProgram(e.M, exitCode);
+  machine::DosWrite(e.M, 1, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+  machine::DosEndProgram(e.M, exitCode);
 }
 
 void Beep(Engine& e) {
   const uint8_t bell = 0x07;
-  platform::DosWrite(e.M, 1, {&bell, 1});
+  machine::DosWrite(e.M, 1, {&bell, 1});
 }
 
-uint8_t InDosFlag(const Engine& e) { return e.M.PeekByte(platform::Linear(e.Block.Dos.InDosFlag)); }
+uint8_t InDosFlag(const Engine& e) { return e.M.PeekByte(machine::Linear(e.Block.Dos.InDosFlag)); }
 
 void SetPendingTicks(Engine& e, uint16_t ticks) {
   bool wanted = ticks != 0;
@@ -47,7 +47,7 @@ void SetPendingTicks(Engine& e, uint16_t ticks) {
 }
 
 uint8_t CriticalErrorFlag(const Engine& e) {
-  return e.M.PeekByte(platform::Linear(e.Block.Dos.CriticalErrorFlag));
+  return e.M.PeekByte(machine::Linear(e.Block.Dos.CriticalErrorFlag));
 }
 
 }  // namespace resident

@@ -22,23 +22,23 @@ struct Engine;
 using ProgramRoutine = void (*)(Engine&);
 
 struct Engine {
-  Engine(platform::Machine& machine, ProgramData& program);
+  Engine(machine::Machine& machine, ProgramData& program);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  platform::Machine& M;
+  machine::Machine& M;
   ProgramData& Program;
   ManagerBlock Block;
   SwapBlock Swap;
 
   // The manager's own handlers (by vector) and routines.
   std::array<FarPtr, 256> Own{};
-  FarPtr BareReturn = platform::NullFar;
-  FarPtr CriticalErrorHandler = platform::NullFar;
-  FarPtr DosFilter = platform::NullFar;
-  FarPtr UnloadEntryRoutine = platform::NullFar;
+  FarPtr BareReturn = machine::NullFar;
+  FarPtr CriticalErrorHandler = machine::NullFar;
+  FarPtr DosFilter = machine::NullFar;
+  FarPtr UnloadEntryRoutine = machine::NullFar;
   // While a pop-up runs: DOS's handler behind the filter, and the critical error it reported.
-  FarPtr FilteredDos = platform::NullFar;
+  FarPtr FilteredDos = machine::NullFar;
   bool CriticalErrorSeen = false;
   uint16_t CriticalErrorCode = 0;
 };
@@ -46,13 +46,13 @@ struct Engine {
 // Clears the interrupt flag for its lifetime and then puts it back as it was.
 class InterruptsOff {
  public:
-  explicit InterruptsOff(platform::Machine& m) : m_(m), was_(m.DisableInterrupts()) {}
+  explicit InterruptsOff(machine::Machine& m) : m_(m), was_(m.DisableInterrupts()) {}
   ~InterruptsOff() { m_.RestoreInterrupts(was_); }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;
 
  private:
-  platform::Machine& m_;
+  machine::Machine& m_;
   bool was_;
 };
 

@@ -21,7 +21,7 @@ uint16_t ProgramParagraphs(Engine& e) {
 
 bool StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
                          const char* swapFile1, const char* swapFile2, bool swap) {
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   ManagerBlock& b = e.Block;
   uint8_t popupsEnabled = b.PopupsEnabled;
   b.PopupsEnabled = 0;
@@ -46,7 +46,7 @@ bool StayResidentSwapped(Engine& e, uint16_t keepParagraphs, uint8_t exitCode,
     }
   }
   b.PopupsEnabled = popupsEnabled;
-  if (platform::DosKeepResident(m, swap ? ResidentStubParagraphs : keepParagraphs, exitCode))
+  if (machine::DosKeepResident(m, swap ? ResidentStubParagraphs : keepParagraphs, exitCode))
     return true;
   // Refused by the machine.
   m.MoveFreeList(freeList);

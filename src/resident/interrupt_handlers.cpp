@@ -9,11 +9,11 @@ namespace resident {
 
 namespace {
 
-using platform::Regs;
+using machine::Regs;
 
 // The first bytes of each handler (push ax; push bx; pushf): what a program inspecting the
 // vector sees at its entry.
-const platform::HandlerCode HandlerEntry{{0x50, 0x53, 0x9C}, 0};
+const machine::HandlerCode HandlerEntry{{0x50, 0x53, 0x9C}, 0};
 
 void CallPrevious(Engine& e, uint8_t vector, Regs& r) { e.M.CallFar(e.Block.AtStart[vector], r); }
 
@@ -34,13 +34,13 @@ void WaitForKey(Engine& e, uint8_t poll, Regs& r) {
     p.SetAH(poll);
     {
       BusyWhile busy(b, Busy16);
-      CallPrevious(e, platform::vec::KeyboardBios, p);
+      CallPrevious(e, machine::vec::KeyboardBios, p);
     }
     if (b.BusyFlags == 0) TryPopup(e);
     if (!p.Zero) break;
   }
   BusyWhile busy(b, Busy16);
-  CallPrevious(e, platform::vec::KeyboardBios, r);
+  CallPrevious(e, machine::vec::KeyboardBios, r);
 }
 
 }  // namespace
@@ -49,18 +49,18 @@ void InstallManagerHandlers(Engine& e) {
   for (const WatchedVector& w : WatchedVectors) {
     uint8_t vector = w.Vector;
     uint16_t bit = w.Busy;
-    platform::HandlerFn body;
+    machine::HandlerFn body;
     switch (vector) {
-      case platform::vec::Keyboard:
+      case machine::vec::Keyboard:
         body = [&e](Regs& r) { KeyboardHandler(e, r); };
         break;
-      case platform::vec::Timer:
+      case machine::vec::Timer:
         body = [&e](Regs& r) { TimerHandler(e, r); };
         break;
-      case platform::vec::DosIdle:
+      case machine::vec::DosIdle:
         body = [&e](Regs& r) { IdleHandler(e, r); };
         break;
-      case platform::vec::KeyboardBios:
+      case machine::vec::KeyboardBios:
         body = [&e](Regs& r) { KeyboardBiosHandler(e, r); };
         break;
       default:
@@ -79,10 +79,10 @@ void ChainWatched(Engine& e, uint8_t vector, uint16_t busyBit, Regs& r) {
 
 void KeyboardHandler(Engine& e, Regs& r) {
   ManagerBlock& b = e.Block;
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   if (!b.Retired) {
-    uint8_t shift = m.PeekByte(platform::BiosShiftState) & 0x0F;  // the lock states do not count
-    uint8_t scan = m.InPort(platform::PortKeyboardData);
+    uint8_t shift = m.PeekByte(machine::BiosShiftState) & 0x0F;  // the lock states do not count
+    uint8_t scan = m.InPort(machine::PortKeyboardData);
     if (scan <= MaxHotKeyScan && b.HotKeyTable[scan].Entry != 0 &&
         shift == b.HotKeyTable[scan].Mask) {
       {
@@ -96,25 +96,25 @@ void KeyboardHandler(Engine& e, Regs& r) {
       }
       // The hot key is consumed: acknowledge it to the keyboard, end the interrupt, and let
       // nobody else see it.
-      uint8_t control = m.InPort(platform::PortSystemControl);
-      m.OutPort(platform::PortSystemControl, control | 0x80);
-      m.OutPort(platform::PortSystemControl, control);
-      m.OutPort(platform::PortInterruptController, platform::EndOfInterrupt);
+      uint8_t control = m.InPort(machine::PortSystemControl);
+      m.OutPort(machine::PortSystemControl, control | 0x80);
+      m.OutPort(machine::PortSystemControl, control);
+      m.OutPort(machine::PortInterruptController, machine::EndOfInterrupt);
       return;
     }
   }
-  ChainWatched(e, platform::vec::Keyboard, Busy09, r);
+  ChainWatched(e, machine::vec::Keyboard, Busy09, r);
 }
 
 void TimerHandler(Engine& e, Regs& r) {
   ManagerBlock& b = e.Block;
-  if (b.PendingTicks == 0 || b.Retired) return CallPrevious(e, platform::vec::Timer, r);
+  if (b.PendingTicks == 0 || b.Retired) return CallPrevious(e, machine::vec::Timer, r);
   if (b.BusyFlags & Busy08) {
     CountDown(e);
-    return CallPrevious(e, platform::vec::Timer, r);
+    return CallPrevious(e, machine::vec::Timer, r);
   }
   b.BusyFlags |= Busy08;
-  CallPrevious(e, platform::vec::Timer, r);
+  CallPrevious(e, machine::vec::Timer, r);
   InterruptsOff off(e.M);
   b.BusyFlags &= static_cast<uint16_t>(~Busy08);
   if (b.PendingTicks == 0) return;  // the request has gone meanwhile
@@ -125,11 +125,11 @@ void TimerHandler(Engine& e, Regs& r) {
 void IdleHandler(Engine& e, Regs& r) {
   ManagerBlock& b = e.Block;
   if (b.Retired || b.PendingTicks == 0 || (b.BusyFlags & Busy28) || b.PopupsEnabled != 1)
-    return CallPrevious(e, platform::vec::DosIdle, r);
+    return CallPrevious(e, machine::vec::DosIdle, r);
   if (InDosFlag(e) >= 2 || (b.Dos.CriticalErrorKnown && CriticalErrorFlag(e) != 0))
-    return CallPrevious(e, platform::vec::DosIdle, r);
+    return CallPrevious(e, machine::vec::DosIdle, r);
   b.BusyFlags |= Busy28;
-  CallPrevious(e, platform::vec::DosIdle, r);
+  CallPrevious(e, machine::vec::DosIdle, r);
   InterruptsOff off(e.M);
   if (b.PendingTicks == 0 || (b.BusyFlags & BusyPopup)) {
     b.BusyFlags &= static_cast<uint16_t>(~Busy28);
@@ -144,13 +144,13 @@ void IdleHandler(Engine& e, Regs& r) {
 void KeyboardBiosHandler(Engine& e, Regs& r) {
   ManagerBlock& b = e.Block;
   if ((r.AX == 0xF0F0 || r.AX == 0xE0E0) && AnswerModuleQuery(e, r)) return;
-  if (b.Retired || (b.BusyFlags & Busy16)) return CallPrevious(e, platform::vec::KeyboardBios, r);
+  if (b.Retired || (b.BusyFlags & Busy16)) return CallPrevious(e, machine::vec::KeyboardBios, r);
   uint8_t function = r.AH();
   if (function == 0x00) return WaitForKey(e, 0x01, r);
   if (function == 0x10 && b.Dos.EnhancedKeyboard) return WaitForKey(e, 0x11, r);
   {
     BusyWhile busy(b, Busy16);
-    CallPrevious(e, platform::vec::KeyboardBios, r);
+    CallPrevious(e, machine::vec::KeyboardBios, r);
   }
   if (b.BusyFlags == 0) TryPopup(e);
 }

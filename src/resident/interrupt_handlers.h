@@ -14,11 +14,11 @@ struct Engine;
 void InstallManagerHandlers(Engine& e);
 
 // The handlers' bodies.
-void KeyboardHandler(Engine& e, platform::Regs& r);
-void TimerHandler(Engine& e, platform::Regs& r);
-void IdleHandler(Engine& e, platform::Regs& r);
-void KeyboardBiosHandler(Engine& e, platform::Regs& r);
+void KeyboardHandler(Engine& e, machine::Regs& r);
+void TimerHandler(Engine& e, machine::Regs& r);
+void IdleHandler(Engine& e, machine::Regs& r);
+void KeyboardBiosHandler(Engine& e, machine::Regs& r);
 // Calls the previous handler of the vector with its busy bit set (unless already set).
-void ChainWatched(Engine& e, uint8_t vector, uint16_t busyBit, platform::Regs& r);
+void ChainWatched(Engine& e, uint8_t vector, uint16_t busyBit, machine::Regs& r);
 
 }  // namespace resident

@@ -11,14 +11,14 @@
 
 namespace resident {
 
-using platform::FarPtr;
+using machine::FarPtr;
 
 constexpr int HookSlots = 15;
 constexpr int PopupEntries = 8;
 constexpr int MaxHotKeyScan = 88;
 constexpr uint16_t RequestTicks = 36;  // about two seconds of timer ticks
 constexpr int ModuleNameMax = 20;
-constexpr uint16_t ModuleTag = platform::ModuleRecordTag;
+constexpr uint16_t ModuleTag = machine::ModuleRecordTag;
 
 // BusyFlags: the previous handler of that interrupt is running under the manager's handler.
 constexpr uint16_t Busy05 = 1 << 0, Busy08 = 1 << 1, Busy09 = 1 << 2, Busy10 = 1 << 3,
@@ -42,15 +42,15 @@ constexpr WatchedVector WatchedVectors[] = {
 
 struct HookSlot {
   uint8_t Vector = 0;
-  FarPtr Previous = platform::NullFar;
-  FarPtr Own = platform::NullFar;
+  FarPtr Previous = machine::NullFar;
+  FarPtr Own = machine::NullFar;
   bool Active = false;
 };
 
 // A pop-up entry: its routine (none: a free entry) and whether it is requested or running. The
 // routine runs on the call chain of the interrupt that starts it; there is no stack of its own.
 struct PopupEntry {
-  FarPtr Routine = platform::NullFar;
+  FarPtr Routine = machine::NullFar;
   bool Requested = false;
 };
 
@@ -59,18 +59,18 @@ struct HotKeyBinding {
   uint8_t Mask = 0;
 };
 
-using platform::ModuleRecord;
+using machine::ModuleRecord;
 
 struct DosState {
-  FarPtr InDosFlag = platform::NullFar;
-  FarPtr CriticalErrorFlag = platform::NullFar;
+  FarPtr InDosFlag = machine::NullFar;
+  FarPtr CriticalErrorFlag = machine::NullFar;
   bool CriticalErrorKnown = false;
   bool Dos3OrLater = false;
   bool Dos2Precaution = false;  // DOS 2: the critical-error flag guards the PSP calls
   uint8_t Major = 0, Minor = 0;
   uint16_t Psp = 0;
   uint16_t BlockParagraphs = 0;
-  FarPtr Dta = platform::NullFar;
+  FarPtr Dta = machine::NullFar;
   bool EnhancedKeyboard = false;
   bool MousePresent = false;
   bool NetLoginAtStart = false;
@@ -93,7 +93,7 @@ struct ManagerBlock {
   // The handlers read at program start: each manager handler chains to these; those of 02h,
   // 34h-3Eh and 75h are the run-time library's, put back at each pop-up with that of 3Fh.
   std::array<FarPtr, 256> AtStart{};
-  FarPtr Runtime3F = platform::NullFar;
+  FarPtr Runtime3F = machine::NullFar;
   bool Runtime3FRead = false;
   uint16_t FreeListAtStart = 0;
   // The pop-up routine is running: the exit handler may end it and carry on after it.

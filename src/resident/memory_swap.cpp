@@ -13,7 +13,7 @@ namespace resident {
 namespace {
 
 uint32_t McbLinear(const Engine& e) {
-  return platform::Linear(static_cast<uint16_t>(e.Block.Dos.Psp - 1), 0);
+  return machine::Linear(static_cast<uint16_t>(e.Block.Dos.Psp - 1), 0);
 }
 
 // While the image is in memory the program's block is the last one and holds K paragraphs.
@@ -33,18 +33,18 @@ void RestoreMcb(Engine& e) {
 
 void PointBreakHandlers(Engine& e) {
   InterruptsOff off(e.M);
-  e.M.SetVector(platform::vec::CtrlBreak, e.BareReturn);
-  e.M.SetVector(platform::vec::CtrlC, e.BareReturn);
-  e.M.SetVector(platform::vec::CriticalError, e.CriticalErrorHandler);
+  e.M.SetVector(machine::vec::CtrlBreak, e.BareReturn);
+  e.M.SetVector(machine::vec::CtrlC, e.BareReturn);
+  e.M.SetVector(machine::vec::CriticalError, e.CriticalErrorHandler);
 }
 
 void SetMouseHandlerAside(Engine& e) {
   if (e.Block.Dos.MousePresent)
-    e.Swap.InterruptedMouseHandler = platform::MouseExchangeHandler(e.M, {0, platform::NullFar});
+    e.Swap.InterruptedMouseHandler = machine::MouseExchangeHandler(e.M, {0, machine::NullFar});
 }
 
 void GiveMouseHandlerBack(Engine& e) {
-  if (e.Block.Dos.MousePresent) platform::MouseExchangeHandler(e.M, e.Swap.InterruptedMouseHandler);
+  if (e.Block.Dos.MousePresent) machine::MouseExchangeHandler(e.M, e.Swap.InterruptedMouseHandler);
 }
 
 }  // namespace
@@ -128,10 +128,10 @@ void TakeOutOfService(Engine& e) {
 void ReleaseResidentMemory(Engine& e) {
   e.Swap.ReleaseAfterPopup = false;
   uint16_t psp = e.Block.Dos.Psp;
-  uint16_t environment = e.M.PeekWord(platform::Linear(psp, 0x2C));
-  platform::DosFreeMemory(e.M, environment);
+  uint16_t environment = e.M.PeekWord(machine::Linear(psp, 0x2C));
+  machine::DosFreeMemory(e.M, environment);
   ReleaseStore(e);
-  platform::DosFreeMemory(e.M, psp);
+  machine::DosFreeMemory(e.M, psp);
 }
 
 }  // namespace resident

@@ -9,7 +9,7 @@ namespace resident {
 
 namespace {
 
-using platform::Regs;
+using machine::Regs;
 
 // The vectors whose run-time library handlers a pop-up puts back (3Fh apart: read later).
 constexpr uint8_t RuntimeVectors[] = {0x02, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39,
@@ -35,7 +35,7 @@ void FilterDos(Engine& e, Regs& r) {
 // The PSP calls; DOS 2 needs the critical-error flag set around them.
 template <typename Call>
 void GuardedPspCall(Engine& e, Call call) {
-  uint32_t flag = platform::Linear(e.Block.Dos.CriticalErrorFlag);
+  uint32_t flag = machine::Linear(e.Block.Dos.CriticalErrorFlag);
   if (e.Block.Dos.Dos2Precaution) e.M.PokeByte(flag, 0xFF);
   call();
   if (e.Block.Dos.Dos2Precaution) e.M.PokeByte(flag, 0x00);
@@ -48,29 +48,29 @@ void PutBackRuntimeHandlers(Engine& e) {
 
 // Steps with the program's image in memory: its context, the routine, and the way back.
 void RunRoutine(Engine& e, FarPtr routine) {
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   ManagerBlock& b = e.Block;
-  FarPtr savedDos = m.GetVector(platform::vec::Dos);
-  bool breakChecking = platform::DosGetBreakChecking(m);
-  platform::DosSetBreakChecking(m, false);
+  FarPtr savedDos = m.GetVector(machine::vec::Dos);
+  bool breakChecking = machine::DosGetBreakChecking(m);
+  machine::DosSetBreakChecking(m, false);
   PutBackRuntimeHandlers(e);
   e.FilteredDos = savedDos;
   e.CriticalErrorSeen = false;
-  m.SetVector(platform::vec::Dos, e.DosFilter);
-  FarPtr interruptedDta = platform::DosGetDta(m);
-  platform::DosSetDta(m, b.Dos.Dta);
-  if (b.Dos.MousePresent) platform::MouseHide(m);
+  m.SetVector(machine::vec::Dos, e.DosFilter);
+  FarPtr interruptedDta = machine::DosGetDta(m);
+  machine::DosSetDta(m, b.Dos.Dta);
+  if (b.Dos.MousePresent) machine::MouseHide(m);
   b.ExitResumeArmed = true;
   // The program may end inside the routine: the exit handler decides what stays, and the
   // routine returns.
   Regs r;
   m.CallFar(routine, r);
   b.ExitResumeArmed = false;
-  m.SetVector(platform::vec::Dos, savedDos);
+  m.SetVector(machine::vec::Dos, savedDos);
   SwapOut(e);
-  if (b.Dos.MousePresent) platform::MouseShow(m);
-  platform::DosSetDta(m, interruptedDta);
-  platform::DosSetBreakChecking(m, breakChecking);
+  if (b.Dos.MousePresent) machine::MouseShow(m);
+  machine::DosSetDta(m, interruptedDta);
+  machine::DosSetBreakChecking(m, breakChecking);
   if (b.RetireAfterPopup && !b.Retired) TakeOutOfService(e);
   b.RetireAfterPopup = false;
 }
@@ -78,7 +78,7 @@ void RunRoutine(Engine& e, FarPtr routine) {
 }  // namespace
 
 void InstallPopupRoutines(Engine& e) {
-  e.BareReturn = e.M.AddHandler([](Regs&) {}, {{platform::OpIret}, 0});
+  e.BareReturn = e.M.AddHandler([](Regs&) {}, {{machine::OpIret}, 0});
   e.CriticalErrorHandler =
       e.M.AddHandler([&e](Regs& r) { CriticalError(e, r); }, {{0x50, 0x8B, 0xC7}, 0});
   e.DosFilter = e.M.AddHandler([&e](Regs& r) { FilterDos(e, r); }, {{0x9C, 0x2E, 0xFF}, 0});
@@ -114,26 +114,26 @@ void StartPopup(Engine& e) {
 }
 
 void RunPopup(Engine& e, uint8_t entry) {
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   ManagerBlock& b = e.Block;
   SwapBlock& s = e.Swap;
-  if (entry < 1 || entry > PopupEntries || b.PopupTable[entry].Routine == platform::NullFar) return;
+  if (entry < 1 || entry > PopupEntries || b.PopupTable[entry].Routine == machine::NullFar) return;
   FarPtr routine = b.PopupTable[entry].Routine;
-  if (!b.Dos.NetLoginAtStart && platform::NetworkObjectId(m) != 0) return;
+  if (!b.Dos.NetLoginAtStart && machine::NetworkObjectId(m) != 0) return;
   b.BusyFlags |= BusyPopup;
   uint16_t interruptedPsp = 0;
-  GuardedPspCall(e, [&] { interruptedPsp = platform::DosGetPsp(m); });
-  GuardedPspCall(e, [&] { platform::DosSetPsp(m, b.Dos.Psp); });
+  GuardedPspCall(e, [&] { interruptedPsp = machine::DosGetPsp(m); });
+  GuardedPspCall(e, [&] { machine::DosSetPsp(m, b.Dos.Psp); });
   if (s.Store == SwapStore::Disk) {
     s.SwapError = 0;
-    platform::DosResult found = platform::DosGetAttributes(m, s.SwapFile1);
+    machine::DosResult found = machine::DosGetAttributes(m, s.SwapFile1);
     if (!found.Ok) s.SwapError = found.Value;
   }
   if (s.SwapError != 0)
     Beep(e);
   else if (SwapIn(e))
     RunRoutine(e, routine);
-  GuardedPspCall(e, [&] { platform::DosSetPsp(m, interruptedPsp); });
+  GuardedPspCall(e, [&] { machine::DosSetPsp(m, interruptedPsp); });
   b.BusyFlags &= static_cast<uint16_t>(~BusyPopup);
   if (s.ReleaseAfterPopup) ReleaseResidentMemory(e);
 }

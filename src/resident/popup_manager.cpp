@@ -21,25 +21,25 @@ constexpr uint8_t VectorsReadAtStart[] = {0x02, 0x05, 0x08, 0x09, 0x10, 0x13, 0x
                                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x75};
 
 FarPtr Offset(FarPtr p, int by) {
-  return platform::MakeFar(platform::FarSegment(p),
-                           static_cast<uint16_t>(platform::FarOffset(p) + by));
+  return machine::MakeFar(machine::FarSegment(p),
+                           static_cast<uint16_t>(machine::FarOffset(p) + by));
 }
 
 // Where this DOS version keeps its critical-error flag, relative to the InDOS flag.
 void LocateDosFlags(Engine& e) {
   DosState& dos = e.Block.Dos;
-  platform::DosVersionNumber version = platform::DosVersion(e.M);
+  machine::DosVersionNumber version = machine::DosVersion(e.M);
   dos.Major = version.Major;
   dos.Minor = version.Minor;
   dos.Dos3OrLater = dos.Major >= 3;
-  dos.InDosFlag = platform::DosInDosFlag(e.M);
+  dos.InDosFlag = machine::DosInDosFlag(e.M);
   dos.CriticalErrorKnown = true;
   dos.Dos2Precaution = false;
   if (dos.Major == 2) {
     dos.CriticalErrorFlag = Offset(dos.InDosFlag, 1);
     dos.Dos2Precaution = true;
   } else if (dos.Major == 3 && dos.Minor == 0) {
-    bool near = platform::FarOffset(dos.InDosFlag) == DosThreeZeroInDosOffset;
+    bool near = machine::FarOffset(dos.InDosFlag) == DosThreeZeroInDosOffset;
     dos.CriticalErrorFlag = Offset(dos.InDosFlag, near ? -1 : -DosThreeZeroDistance);
   } else if ((dos.Major == 3 && dos.Minor >= 10) || dos.Major == 4 || dos.Major == 5) {
     dos.CriticalErrorFlag = Offset(dos.InDosFlag, -1);
@@ -57,19 +57,19 @@ void StartEngine(Engine& e) {
 }
 
 void StartManager(Engine& e) {
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   ManagerBlock& b = e.Block;
   DosState& dos = b.Dos;
   m.AddExitHandler([&e] { return ManagerExitHandler(e); });
   b.FreeListAtStart = m.FreeListSegment();
-  dos.NetLoginAtStart = platform::NetworkObjectId(m) != 0;
+  dos.NetLoginAtStart = machine::NetworkObjectId(m) != 0;
   dos.MousePresent =
-      m.GetVector(platform::vec::Mouse) != platform::NullFar && platform::MouseReset(m);
-  dos.Dta = platform::DosGetDta(m);
-  dos.Psp = platform::DosGetPsp(m);
-  dos.BlockParagraphs = static_cast<uint16_t>(m.PeekWord(platform::Linear(dos.Psp, 2)) - dos.Psp);
+      m.GetVector(machine::vec::Mouse) != machine::NullFar && machine::MouseReset(m);
+  dos.Dta = machine::DosGetDta(m);
+  dos.Psp = machine::DosGetPsp(m);
+  dos.BlockParagraphs = static_cast<uint16_t>(m.PeekWord(machine::Linear(dos.Psp, 2)) - dos.Psp);
   dos.EnhancedKeyboard =
-      (m.PeekByte(platform::BiosKeyboardStatus) & platform::EnhancedKeyboardBit) != 0;
+      (m.PeekByte(machine::BiosKeyboardStatus) & machine::EnhancedKeyboardBit) != 0;
   for (uint8_t v : VectorsReadAtStart) b.AtStart[v] = m.GetVector(v);
   LocateDosFlags(e);
   e.Program.HooksInstalled = true;
@@ -114,7 +114,7 @@ bool BindPopupRoutine(Engine& e, uint16_t hotKeyWord, R routine) {
   uint8_t mask = static_cast<uint8_t>(hotKeyWord >> 8);
   if (scan == 0 || scan > MaxHotKeyScan || b.HotKeyTable[scan].Entry != 0) return false;
   for (uint8_t n = 1; n <= PopupEntries; ++n) {
-    if (b.PopupTable[n].Routine != platform::NullFar) continue;
+    if (b.PopupTable[n].Routine != machine::NullFar) continue;
     b.PopupTable[n] = {AddRoutine(e, std::move(routine)), false};
     b.HotKeyTable[scan] = {n, mask};
     return true;

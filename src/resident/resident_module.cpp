@@ -11,37 +11,37 @@
 
 namespace resident {
 
-bool AnswerModuleQuery(Engine& e, platform::Regs& r) {
+bool AnswerModuleQuery(Engine& e, machine::Regs& r) {
   ManagerBlock& b = e.Block;
   if (!b.ModulePublished) return false;
   b.Record.Previous = nullptr;
   FarPtr address = e.M.AddressOf(&b.Record);
   if (r.AX == 0xF0F0) {
     r.AX = 0x0F0F;
-    r.ES = platform::FarSegment(address);
-    r.DI = platform::FarOffset(address);
+    r.ES = machine::FarSegment(address);
+    r.DI = machine::FarOffset(address);
   } else {
     r.AX = 0x1F1F;
-    e.M.PokeDword(platform::BiosInterApplication, address);
+    e.M.PokeDword(machine::BiosInterApplication, address);
   }
   return true;
 }
 
 ModuleRecord* QueryNewestModule(Engine& e) {
-  platform::Machine& m = e.M;
-  uint32_t kept = m.PeekDword(platform::BiosInterApplication);
-  m.PokeDword(platform::BiosInterApplication, 0);
-  platform::Regs r;
+  machine::Machine& m = e.M;
+  uint32_t kept = m.PeekDword(machine::BiosInterApplication);
+  m.PokeDword(machine::BiosInterApplication, 0);
+  machine::Regs r;
   r.AX = 0xF0F0;
-  m.Raise(platform::vec::KeyboardBios, r);
-  FarPtr found = r.AX == 0x0F0F ? r.EsDi() : platform::NullFar;
-  if (found == platform::NullFar) {
+  m.Raise(machine::vec::KeyboardBios, r);
+  FarPtr found = r.AX == 0x0F0F ? r.EsDi() : machine::NullFar;
+  if (found == machine::NullFar) {
     r = {};
     r.AX = 0xE0E0;
-    m.Raise(platform::vec::KeyboardBios, r);
-    if (r.AX == 0x1F1F) found = m.PeekDword(platform::BiosInterApplication);
+    m.Raise(machine::vec::KeyboardBios, r);
+    if (r.AX == 0x1F1F) found = m.PeekDword(machine::BiosInterApplication);
   }
-  m.PokeDword(platform::BiosInterApplication, kept);
+  m.PokeDword(machine::BiosInterApplication, kept);
   return static_cast<ModuleRecord*>(m.RecordAt(found));
 }
 
@@ -71,10 +71,10 @@ void PublishModule(Engine& e, std::string_view name, Routine handler) {
     b.ModulePublished = true;
     b.RecordLinked = true;
   }
-  b.Record.UnloadEntry = platform::NullFar;
+  b.Record.UnloadEntry = machine::NullFar;
   if (!handler) return;
   for (uint8_t n = 1; n <= PopupEntries; ++n) {
-    if (b.PopupTable[n].Routine != platform::NullFar) continue;
+    if (b.PopupTable[n].Routine != machine::NullFar) continue;
     b.PopupTable[n] = {AddRoutine(e, std::move(handler)), false};
     b.UnloadEntryNumber = n;
     b.Record.UnloadEntry = e.UnloadEntryRoutine;
@@ -83,8 +83,8 @@ void PublishModule(Engine& e, std::string_view name, Routine handler) {
 }
 
 void CallUnloadEntry(Engine& e, const ModuleRecord& record) {
-  if (record.UnloadEntry == platform::NullFar) return;
-  platform::Regs r;
+  if (record.UnloadEntry == machine::NullFar) return;
+  machine::Regs r;
   e.M.CallFar(record.UnloadEntry, r);
 }
 
@@ -102,7 +102,7 @@ bool CanUnload(Engine& e) {
     if (!h.Active) continue;
     // While a store is in use the saved table is the interrupted system's (we are popped up).
     FarPtr holder = e.Swap.StoreInUse ? e.Swap.SavedVectorTable[h.Vector] : e.M.GetVector(h.Vector);
-    if (h.Vector == platform::vec::PrintScreen || holder == h.Own || passed[h.Vector]) {
+    if (h.Vector == machine::vec::PrintScreen || holder == h.Own || passed[h.Vector]) {
       passed[h.Vector] = true;
       continue;
     }
@@ -126,7 +126,7 @@ bool UnloadSelf(Engine& e) {
   }
   UnlinkModuleRecord(e);
   e.Swap.ReleaseAfterPopup = true;
-  for (uint16_t handle = 0; handle < 20; ++handle) platform::DosClose(e.M, handle);
+  for (uint16_t handle = 0; handle < 20; ++handle) machine::DosClose(e.M, handle);
   b.Retired = true;  // a handler a later program still chains to only passes calls on
   return true;
 }
@@ -139,8 +139,8 @@ void UnlinkModuleRecord(Engine& e) {
   b.ModulePublished = false;
 }
 
-platform::ProgramExit ManagerExitHandler(Engine& e) {
-  if (!e.Program.HooksInstalled) return platform::ProgramExit::Continues;
+machine::ProgramExit ManagerExitHandler(Engine& e) {
+  if (!e.Program.HooksInstalled) return machine::ProgramExit::Continues;
   ManagerBlock& b = e.Block;
   UnlinkModuleRecord(e);
   b.PopupsEnabled = 0;
@@ -148,14 +148,14 @@ platform::ProgramExit ManagerExitHandler(Engine& e) {
     // The program ends inside a pop-up: the pop-up ends as if its routine had returned, which
     // brings the interrupted program back. Unloaded, the memory is released after it; refused,
     // the copy is taken out of service once the interrupted system's vectors are back.
-    if (UnloadSelf(e)) return platform::ProgramExit::PopupEnds;
+    if (UnloadSelf(e)) return machine::ProgramExit::PopupEnds;
     if (e.Program.ResidentFlag) {
       b.RetireAfterPopup = true;
-      return platform::ProgramExit::PopupEnds;
+      return machine::ProgramExit::PopupEnds;
     }
   }
   if (!e.Program.SwapRequested || !e.Swap.StoreInUse) ReleaseHookedVectors(e);
-  return platform::ProgramExit::Continues;
+  return machine::ProgramExit::Continues;
 }
 
 }  // namespace resident

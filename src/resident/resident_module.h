@@ -11,7 +11,7 @@
 namespace resident {
 
 // Answers the module query when this copy is published (the 16h handler calls it first).
-bool AnswerModuleQuery(Engine& e, platform::Regs& r);
+bool AnswerModuleQuery(Engine& e, machine::Regs& r);
 // The newest published record, through the query; the inter-application area is kept intact.
 ModuleRecord* QueryNewestModule(Engine& e);
 ModuleRecord* FindResidentModule(Engine& e, std::string_view name);
@@ -29,6 +29,6 @@ void UnlinkModuleRecord(Engine& e);
 // The manager's part of the program's end. Inside a pop-up the end is the pop-up's only: the copy
 // unloads itself, or is taken out of service after the pop-up, and the pop-up ends as if its
 // routine had returned (PopupEnds).
-platform::ProgramExit ManagerExitHandler(Engine& e);
+machine::ProgramExit ManagerExitHandler(Engine& e);
 
 }  // namespace resident

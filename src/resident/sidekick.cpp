@@ -13,7 +13,7 @@ constexpr int PatchPlace[] = {0x8C, 0xCB, 0x3B, 0xC3};
 constexpr int PositionsExamined = 101;
 constexpr int JumpIfEqual = 0x74, JumpShort = 0xEB;
 
-bool MatchesAt(const platform::Machine& m, FarPtr handler, int offset, const int (&bytes)[4]) {
+bool MatchesAt(const machine::Machine& m, FarPtr handler, int offset, const int (&bytes)[4]) {
   for (int i = 0; i < 4; ++i)
     if (m.ReadCode(handler, offset + i) != bytes[i]) return false;
   return true;
@@ -22,8 +22,8 @@ bool MatchesAt(const platform::Machine& m, FarPtr handler, int offset, const int
 }  // namespace
 
 void CheckSideKick(Engine& e) {
-  platform::Machine& m = e.M;
-  FarPtr timer = m.GetVector(platform::vec::Timer);
+  machine::Machine& m = e.M;
+  FarPtr timer = m.GetVector(machine::vec::Timer);
   e.Program.SideKickPresent =
       MatchesAt(m, timer, -4, Signature) && m.ReadCode(timer, -5) != NotAfter;
   if (!e.Program.SideKickPresent) return;

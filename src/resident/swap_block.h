@@ -41,13 +41,13 @@ struct SavedRow {
   bool Saved = false;
   uint8_t Page = 0;
   uint8_t Columns = 0;
-  platform::VideoCursor Cursor;
+  machine::VideoCursor Cursor;
   std::array<uint16_t, 80> Cells{};  // character low, attribute high
 };
 
 struct SwapBlock {
   bool ExtendedMemory = false;  // an extended-memory driver answered at start
-  FarPtr ExtendedMemoryEntry = platform::NullFar;
+  FarPtr ExtendedMemoryEntry = machine::NullFar;
   uint32_t RegionStart = 0;  // linear
   uint32_t SwapSize = 0;
   uint16_t KeepParagraphs = 0;  // K: the block SwapIn claims while popped up
@@ -67,7 +67,7 @@ struct SwapBlock {
   std::array<FarPtr, 256> SavedVectorTable{};
   uint8_t McbType = 0;
   uint16_t McbSize = 0;
-  platform::MouseEventHandler InterruptedMouseHandler;
+  machine::MouseEventHandler InterruptedMouseHandler;
   SavedRow Row;
   // Transfer space, set aside when the store is set up: one disk piece or two pages, and the
   // whole incoming image of a disk exchange (read completely before it replaces the region).

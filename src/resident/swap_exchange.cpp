@@ -26,7 +26,7 @@ uint32_t PieceLength(const SwapBlock& s, uint32_t offset, uint32_t piece) {
 
 bool MapPage(Engine& e, uint16_t page, int attempts) {
   for (int i = 0; i < attempts; ++i)
-    if (platform::EmsMap(e.M, e.Swap.EmsHandle, page, 0).Ok()) return true;
+    if (machine::EmsMap(e.M, e.Swap.EmsHandle, page, 0).Ok()) return true;
   return false;
 }
 
@@ -37,7 +37,7 @@ void ExchangePage(Engine& e, uint16_t page) {
   uint32_t length = PieceLength(s, offset, PageBytes);
   std::span<uint8_t> region(s.Piece.data(), length);
   std::span<uint8_t> frame(s.Piece.data() + PageBytes, length);
-  uint32_t frameLinear = platform::Linear(s.PageFrame, 0);
+  uint32_t frameLinear = machine::Linear(s.PageFrame, 0);
   e.M.ReadMemory(s.RegionStart + offset, region);
   e.M.ReadMemory(frameLinear, frame);
   e.M.WriteMemory(frameLinear, region);
@@ -47,7 +47,7 @@ void ExchangePage(Engine& e, uint16_t page) {
 Exchange ExchangeExpanded(Engine& e, ExchangeDirection direction) {
   SwapBlock& s = e.Swap;
   bool in = direction == ExchangeDirection::In;
-  bool mapSaved = platform::EmsSavePageMap(e.M, s.EmsHandle).Ok();
+  bool mapSaved = machine::EmsSavePageMap(e.M, s.EmsHandle).Ok();
   if (!mapSaved) {
     s.SwapError = SwapErrorPageUnmapped;
     // Swapping in, nothing has changed yet. Swapping out, the interrupted program's memory
@@ -70,7 +70,7 @@ Exchange ExchangeExpanded(Engine& e, ExchangeDirection direction) {
       ExchangePage(e, exchanged);
     }
   }
-  if (mapSaved) platform::EmsRestorePageMap(e.M, s.EmsHandle);
+  if (mapSaved) machine::EmsRestorePageMap(e.M, s.EmsHandle);
   return outcome;
 }
 
@@ -78,17 +78,17 @@ Exchange ExchangeExpanded(Engine& e, ExchangeDirection direction) {
 // file that is short or whose bytes are not those written (its checksum differs) fails.
 bool ReadFileWhole(Engine& e, const char* name) {
   SwapBlock& s = e.Swap;
-  platform::DosResult open = platform::DosOpen(e.M, name, 0);
+  machine::DosResult open = machine::DosOpen(e.M, name, 0);
   if (!open.Ok) return false;
   bool ok = true;
   for (uint32_t offset = 0; ok && offset < s.SwapSize; offset += FilePieceBytes) {
     uint32_t length = PieceLength(s, offset, FilePieceBytes);
-    platform::DosResult read =
-        platform::DosRead(e.M, open.Value, {s.Incoming.data() + offset, length});
+    machine::DosResult read =
+        machine::DosRead(e.M, open.Value, {s.Incoming.data() + offset, length});
     ok = read.Ok && read.Value == length;
   }
   ok = ok && AddToSum(SumStart, {s.Incoming.data(), s.SwapSize}) == s.File1Sum;
-  return platform::DosClose(e.M, open.Value).Ok && ok;
+  return machine::DosClose(e.M, open.Value).Ok && ok;
 }
 
 Exchange ExchangeDisk(Engine& e, ExchangeDirection direction) {
@@ -105,10 +105,10 @@ Exchange ExchangeDisk(Engine& e, ExchangeDirection direction) {
     return Exchange::Failed;
   }
   ClearAndDelete(e, s.SwapFile1);
-  platform::DosSetAttributes(e.M, s.SwapFile2, 0);
-  platform::DosRename(e.M, s.SwapFile2, s.SwapFile1);
+  machine::DosSetAttributes(e.M, s.SwapFile2, 0);
+  machine::DosRename(e.M, s.SwapFile2, s.SwapFile1);
   s.File1Sum = file2Sum;
-  platform::DosSetAttributes(e.M, s.SwapFile1, platform::AttrHidden | platform::AttrSystem);
+  machine::DosSetAttributes(e.M, s.SwapFile1, machine::AttrHidden | machine::AttrSystem);
   return Exchange::Done;
 }
 
@@ -129,8 +129,8 @@ Exchange ExchangeWithStore(Engine& e, ExchangeDirection direction) {
 bool WriteRegionToFile(Engine& e, const char* name, uint64_t* sum) {
   SwapBlock& s = e.Swap;
   uint64_t written = SumStart;
-  platform::DosResult created =
-      platform::DosCreate(e.M, name, platform::AttrHidden | platform::AttrSystem);
+  machine::DosResult created =
+      machine::DosCreate(e.M, name, machine::AttrHidden | machine::AttrSystem);
   if (!created.Ok) return false;
   bool ok = true;
   for (uint32_t offset = 0; ok && offset < s.SwapSize; offset += FilePieceBytes) {
@@ -138,16 +138,16 @@ bool WriteRegionToFile(Engine& e, const char* name, uint64_t* sum) {
     std::span<uint8_t> piece(s.Piece.data(), length);
     e.M.ReadMemory(s.RegionStart + offset, piece);
     written = AddToSum(written, piece);
-    platform::DosResult put = platform::DosWrite(e.M, created.Value, piece);
+    machine::DosResult put = machine::DosWrite(e.M, created.Value, piece);
     ok = put.Ok && put.Value == length;
   }
   if (sum) *sum = written;
-  return platform::DosClose(e.M, created.Value).Ok && ok;
+  return machine::DosClose(e.M, created.Value).Ok && ok;
 }
 
 void ClearAndDelete(Engine& e, const char* name) {
-  platform::DosSetAttributes(e.M, name, 0);
-  platform::DosDelete(e.M, name);
+  machine::DosSetAttributes(e.M, name, 0);
+  machine::DosDelete(e.M, name);
 }
 
 }  // namespace resident

@@ -11,56 +11,56 @@ namespace {
 
 // Blanks the row in the message attribute and writes the text from its third column.
 void WriteRow(Engine& e, uint8_t page, uint8_t columns, uint8_t rowNumber, const char* text) {
-  platform::Machine& m = e.M;
-  platform::VideoSetCursor(m, page, rowNumber, 0);
-  platform::VideoWriteCell(m, page, ' ', MessageAttr, columns);
+  machine::Machine& m = e.M;
+  machine::VideoSetCursor(m, page, rowNumber, 0);
+  machine::VideoWriteCell(m, page, ' ', MessageAttr, columns);
   for (uint8_t column = 2; *text && column < columns; ++column, ++text) {
-    platform::VideoSetCursor(m, page, rowNumber, column);
-    platform::VideoWriteCell(m, page, static_cast<uint8_t>(*text), MessageAttr, 1);
+    machine::VideoSetCursor(m, page, rowNumber, column);
+    machine::VideoWriteCell(m, page, static_cast<uint8_t>(*text), MessageAttr, 1);
   }
 }
 
 }  // namespace
 
 void ShowSwapMessage(Engine& e, const char* text) {
-  platform::Machine& m = e.M;
-  platform::VideoModeInfo mode = platform::VideoGetMode(m);
-  if (!platform::TextMode(mode.Mode)) return;
+  machine::Machine& m = e.M;
+  machine::VideoModeInfo mode = machine::VideoGetMode(m);
+  if (!machine::TextMode(mode.Mode)) return;
   SavedRow& row = e.Swap.Row;
   row.Page = mode.Page;
   row.Columns = std::min<uint8_t>(mode.Columns, 80);
-  row.Cursor = platform::VideoGetCursor(m, row.Page);
+  row.Cursor = machine::VideoGetCursor(m, row.Page);
   for (uint8_t column = 0; column < row.Columns; ++column) {
-    platform::VideoSetCursor(m, row.Page, MessageRow, column);
-    row.Cells[column] = platform::VideoReadCell(m, row.Page);
+    machine::VideoSetCursor(m, row.Page, MessageRow, column);
+    row.Cells[column] = machine::VideoReadCell(m, row.Page);
   }
   row.Saved = true;
   WriteRow(e, row.Page, row.Columns, MessageRow, text);
-  platform::VideoSetCursor(m, row.Page, row.Cursor.Row, row.Cursor.Column);
+  machine::VideoSetCursor(m, row.Page, row.Cursor.Row, row.Cursor.Column);
 }
 
 void ShowFatalSwapMessage(Engine& e) {
-  platform::Machine& m = e.M;
-  platform::VideoModeInfo mode = platform::VideoGetMode(m);
-  if (!platform::TextMode(mode.Mode)) return;
+  machine::Machine& m = e.M;
+  machine::VideoModeInfo mode = machine::VideoGetMode(m);
+  if (!machine::TextMode(mode.Mode)) return;
   uint8_t columns = std::min<uint8_t>(mode.Columns, 80);
-  platform::VideoCursor cursor = platform::VideoGetCursor(m, mode.Page);
+  machine::VideoCursor cursor = machine::VideoGetCursor(m, mode.Page);
   WriteRow(e, mode.Page, columns, MessageRow - 1, FatalSwapMessage);
   WriteRow(e, mode.Page, columns, MessageRow, FatalSwapNote);
-  platform::VideoSetCursor(m, mode.Page, cursor.Row, cursor.Column);
+  machine::VideoSetCursor(m, mode.Page, cursor.Row, cursor.Column);
 }
 
 void RestoreMessageRow(Engine& e) {
-  platform::Machine& m = e.M;
+  machine::Machine& m = e.M;
   SavedRow& row = e.Swap.Row;
   if (!row.Saved) return;
   for (uint8_t column = 0; column < row.Columns; ++column) {
-    platform::VideoSetCursor(m, row.Page, MessageRow, column);
+    machine::VideoSetCursor(m, row.Page, MessageRow, column);
     uint16_t cell = row.Cells[column];
-    platform::VideoWriteCell(m, row.Page, static_cast<uint8_t>(cell),
+    machine::VideoWriteCell(m, row.Page, static_cast<uint8_t>(cell),
                              static_cast<uint8_t>(cell >> 8), 1);
   }
-  platform::VideoSetCursor(m, row.Page, row.Cursor.Row, row.Cursor.Column);
+  machine::VideoSetCursor(m, row.Page, row.Cursor.Row, row.Cursor.Column);
   row.Saved = false;
 }
 

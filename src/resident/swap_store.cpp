@@ -21,23 +21,23 @@ uint16_t PagesFor(uint32_t bytes) {
 }
 
 int64_t RegionBytes(const Engine& e, uint16_t end) {
-  return static_cast<int64_t>(platform::Linear(end, 0)) -
-         static_cast<int64_t>(platform::Linear(e.Block.Dos.Psp, 0) + SwapRegionOffset);
+  return static_cast<int64_t>(machine::Linear(end, 0)) -
+         static_cast<int64_t>(machine::Linear(e.Block.Dos.Psp, 0) + SwapRegionOffset);
 }
 
 bool SaveToExpanded(Engine& e) {
   SwapBlock& s = e.Swap;
-  if (!platform::EmsSavePageMap(e.M, s.EmsHandle).Ok()) return false;
+  if (!machine::EmsSavePageMap(e.M, s.EmsHandle).Ok()) return false;
   bool ok = true;
   for (uint16_t page = 0; ok && page < s.EmsPages; ++page) {
-    ok = platform::EmsMap(e.M, s.EmsHandle, page, 0).Ok();
+    ok = machine::EmsMap(e.M, s.EmsHandle, page, 0).Ok();
     if (!ok) break;
     uint32_t offset = page * PageBytes;
     std::span<uint8_t> piece(s.Piece.data(), std::min(PageBytes, s.SwapSize - offset));
     e.M.ReadMemory(s.RegionStart + offset, piece);
-    e.M.WriteMemory(platform::Linear(s.PageFrame, 0), piece);
+    e.M.WriteMemory(machine::Linear(s.PageFrame, 0), piece);
   }
-  platform::EmsRestorePageMap(e.M, s.EmsHandle);
+  machine::EmsRestorePageMap(e.M, s.EmsHandle);
   return ok;
 }
 
@@ -57,44 +57,44 @@ void AbortSave(Engine& e) {
 void LookUpExtendedMemory(Engine& e) {
   SwapBlock& s = e.Swap;
   s.ExtendedMemory = false;
-  if (platform::DosVersion(e.M).Major < 3) return;
-  platform::Regs r;
+  if (machine::DosVersion(e.M).Major < 3) return;
+  machine::Regs r;
   r.AX = 0x4300;
-  e.M.Raise(platform::vec::Multiplex, r);
+  e.M.Raise(machine::vec::Multiplex, r);
   if (r.AL() != 0x80) return;
   r = {};
   r.AX = 0x4310;
-  e.M.Raise(platform::vec::Multiplex, r);
+  e.M.Raise(machine::vec::Multiplex, r);
   s.ExtendedMemoryEntry = r.EsBx();
-  s.ExtendedMemory = s.ExtendedMemoryEntry != platform::NullFar;
+  s.ExtendedMemory = s.ExtendedMemoryEntry != machine::NullFar;
 }
 
 bool ExtendedMemoryPresent(const Engine& e) { return e.Swap.ExtendedMemory; }
 
 bool ExpandedMemoryManagerPresent(Engine& e) {
-  platform::Machine& m = e.M;
-  FarPtr driver = m.GetVector(platform::vec::Expanded);
-  if (driver == platform::NullFar || m.ReadCode(driver, 0) == platform::OpIret) return false;
-  platform::DosResult device = platform::DosOpen(m, ExpandedMemoryDevice, 2);
+  machine::Machine& m = e.M;
+  FarPtr driver = m.GetVector(machine::vec::Expanded);
+  if (driver == machine::NullFar || m.ReadCode(driver, 0) == machine::OpIret) return false;
+  machine::DosResult device = machine::DosOpen(m, ExpandedMemoryDevice, 2);
   if (!device.Ok) return false;
-  platform::DosResult info = platform::DosIoctl(m, 0x00, device.Value);
-  platform::DosResult ready = platform::DosIoctl(m, 0x07, device.Value);
+  machine::DosResult info = machine::DosIoctl(m, 0x00, device.Value);
+  machine::DosResult ready = machine::DosIoctl(m, 0x07, device.Value);
   bool present = info.Ok && (info.Value & 0x80) && ready.Ok && ready.Value != 0;
   const DosState& dos = e.Block.Dos;
   if (present && (dos.Major > 3 || (dos.Major == 3 && dos.Minor >= 10))) {
-    platform::DosResult remote = platform::DosIoctl(m, 0x0A, device.Value);
+    machine::DosResult remote = machine::DosIoctl(m, 0x0A, device.Value);
     present = remote.Ok && !(remote.Value & 0x8000);
   }
-  platform::DosClose(m, device.Value);
+  machine::DosClose(m, device.Value);
   return present;
 }
 
 bool ExpandedMemoryFits(Engine& e, uint16_t paragraphs) {
   if (!ExpandedMemoryAllowed || !ExpandedMemoryManagerPresent(e)) return false;
-  platform::EmsResult frame = platform::EmsPageFrame(e.M);
+  machine::EmsResult frame = machine::EmsPageFrame(e.M);
   if (!frame.Ok() || frame.Value == 0) return false;
   int64_t bytes = RegionBytes(e, static_cast<uint16_t>(e.Block.Dos.Psp + paragraphs));
-  platform::EmsResult free = platform::EmsFreePages(e.M);
+  machine::EmsResult free = machine::EmsFreePages(e.M);
   return bytes > 0 && free.Ok() && free.Value >= PagesFor(static_cast<uint32_t>(bytes));
 }
 
@@ -104,13 +104,13 @@ bool SetUpSwapStore(Engine& e, uint16_t end, const char* name1, const char* name
   SwapBlock& s = e.Swap;
   int64_t bytes = RegionBytes(e, end);
   if (bytes <= 0) return false;
-  s.RegionStart = platform::Linear(e.Block.Dos.Psp, 0) + SwapRegionOffset;
+  s.RegionStart = machine::Linear(e.Block.Dos.Psp, 0) + SwapRegionOffset;
   s.SwapSize = static_cast<uint32_t>(bytes);
   s.Piece.assign(2 * PageBytes, 0);
   if (ExpandedMemoryFits(e, static_cast<uint16_t>(end - e.Block.Dos.Psp))) {
-    s.PageFrame = platform::EmsPageFrame(e.M).Value;
+    s.PageFrame = machine::EmsPageFrame(e.M).Value;
     s.EmsPages = PagesFor(s.SwapSize);
-    platform::EmsResult handle = platform::EmsAllocate(e.M, s.EmsPages);
+    machine::EmsResult handle = machine::EmsAllocate(e.M, s.EmsPages);
     if (handle.Ok()) {
       s.EmsHandle = handle.Value;
       s.Store = SwapStore::Expanded;
@@ -124,8 +124,8 @@ bool SetUpSwapStore(Engine& e, uint16_t end, const char* name1, const char* name
   uint8_t drive =
       name1[1] == ':'
           ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(name1[0])) - 'A' + 1)
-          : static_cast<uint8_t>(platform::DosCurrentDrive(e.M) + 1);
-  if (platform::DosFreeSpace(e.M, drive) <= 2 * static_cast<int64_t>(s.SwapSize)) return false;
+          : static_cast<uint8_t>(machine::DosCurrentDrive(e.M) + 1);
+  if (machine::DosFreeSpace(e.M, drive) <= 2 * static_cast<int64_t>(s.SwapSize)) return false;
   s.Store = SwapStore::Disk;
   s.Incoming.assign(s.SwapSize, 0);
   if (!SaveImageToStore(e)) AbortSave(e);
@@ -138,8 +138,8 @@ bool SaveImageToStore(Engine& e) {
   if (s.Store == SwapStore::Expanded) {
     saved = SaveToExpanded(e);
   } else if (s.Store == SwapStore::Disk) {
-    platform::DosSetAttributes(e.M, s.SwapFile1, 0);
-    platform::DosSetAttributes(e.M, s.SwapFile2, 0);
+    machine::DosSetAttributes(e.M, s.SwapFile1, 0);
+    machine::DosSetAttributes(e.M, s.SwapFile2, 0);
     saved = WriteRegionToFile(e, s.SwapFile1, &s.File1Sum);
   }
   if (saved) s.StoreInUse = s.ImageStored = true;
@@ -151,7 +151,7 @@ bool SaveImageToStore(Engine& e) {
 void ReleaseStore(Engine& e) {
   SwapBlock& s = e.Swap;
   if (s.Store == SwapStore::Expanded) {
-    platform::EmsRelease(e.M, s.EmsHandle);
+    machine::EmsRelease(e.M, s.EmsHandle);
   } else if (s.Store == SwapStore::Disk) {
     ClearAndDelete(e, s.SwapFile1);
     ClearAndDelete(e, s.SwapFile2);

@@ -16,7 +16,7 @@ namespace screen {
 
 BoxRect ClipToScreen(BoxRect box) {
   return {std::max(box.Left, 1), std::max(box.Top, 1),
-          std::min(box.Right, platform::ScreenWidth), std::min(box.Bottom, platform::ScreenHeight)};
+          std::min(box.Right, terminal::ScreenWidth), std::min(box.Bottom, terminal::ScreenHeight)};
 }
 
 bool SaveCells(BoxRect area, CellBlock& block) {

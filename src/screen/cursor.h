@@ -8,7 +8,7 @@ namespace screen {
 struct SavedCursor {
   int Column = 1;  // absolute
   int Row = 1;
-  platform::CursorShape Shape;
+  terminal::CursorShape Shape;
 };
 
 void ShowCursor();

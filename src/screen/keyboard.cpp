@@ -7,7 +7,7 @@ namespace screen {
 
 namespace {
 
-uint8_t Deliver(const platform::KeyEvent& key) {
+uint8_t Deliver(const terminal::KeyEvent& key) {
   KitState& kit = Kit();
   kit.LastShift = key.Shift;
   if (key.Char == 0) {
@@ -23,7 +23,7 @@ uint8_t Deliver(const platform::KeyEvent& key) {
 bool KeyWaiting() {
   KitState& kit = Kit();
   if (kit.ScanPending || kit.HasPeeked) return true;
-  platform::KeyEvent key;
+  terminal::KeyEvent key;
   if (!kit.Console->PollKey(kit.Surface, key)) return false;
   // Keep the key for the next read: a waiting key is not consumed by asking.
   kit.Peeked = key;
@@ -57,7 +57,7 @@ void FlushKeys() {
   KitState& kit = Kit();
   kit.ScanPending = false;
   kit.HasPeeked = false;
-  platform::KeyEvent key;
+  terminal::KeyEvent key;
   while (kit.Console->PollKey(kit.Surface, key)) {
   }
 }

@@ -9,8 +9,8 @@
 
 namespace screen {
 
-using platform::ScreenHeight;
-using platform::ScreenWidth;
+using terminal::ScreenHeight;
+using terminal::ScreenWidth;
 
 namespace {
 

@@ -173,7 +173,7 @@ int Run(PickList& list) {
 }
 
 bool BoxFits(int left, int top, int right, int bottom, bool framed) {
-  if (left < 1 || top < 1 || right > platform::ScreenWidth || bottom > platform::ScreenHeight)
+  if (left < 1 || top < 1 || right > terminal::ScreenWidth || bottom > terminal::ScreenHeight)
     return false;
   int least = framed ? 3 : 1;
   return right - left + 1 >= least && bottom - top + 1 >= least;

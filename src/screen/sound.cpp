@@ -22,6 +22,6 @@ void Beep() {
   ToneOff();
 }
 
-platform::DosDate Today() { return Kit().Console->Today(); }
+os::DosDate Today() { return Kit().Console->Today(); }
 
 }  // namespace screen

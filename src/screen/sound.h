@@ -13,6 +13,6 @@ void ToneOff();
 // The BIOS beep of the bell character.
 void Beep();
 // The system's local date.
-platform::DosDate Today();
+os::DosDate Today();
 
 }  // namespace screen

@@ -9,7 +9,7 @@ KitState& Kit() {
   return kit;
 }
 
-void ScreenInit(platform::Console& console) {
+void ScreenInit(terminal::Console& console) {
   KitState& kit = Kit();
   kit = KitState{};
   kit.Console = &console;
@@ -26,8 +26,8 @@ void ScreenRedetect() {
   kit.Video = kit.Console->DetectVideo();
   kit.Left = 1;
   kit.Top = 1;
-  kit.Right = platform::ScreenWidth;
-  kit.Bottom = platform::ScreenHeight;
+  kit.Right = terminal::ScreenWidth;
+  kit.Bottom = terminal::ScreenHeight;
 }
 
 bool InTextMode() {
@@ -38,8 +38,8 @@ bool InTextMode() {
 int ScreenColumns() { return Kit().Video.Columns; }
 
 static bool OnScreen(int column, int row) {
-  return column >= 1 && column <= platform::ScreenWidth && row >= 1 &&
-         row <= platform::ScreenHeight;
+  return column >= 1 && column <= terminal::ScreenWidth && row >= 1 &&
+         row <= terminal::ScreenHeight;
 }
 
 Cell GetCell(int column, int row) {
@@ -52,7 +52,7 @@ void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
   Kit().Surface.Cells[row - 1][column - 1] = Cell{ch, attr};
 }
 
-const platform::Frame& Surface() { return Kit().Surface; }
+const terminal::Frame& Surface() { return Kit().Surface; }
 
 void Present() {
   KitState& kit = Kit();

@@ -43,7 +43,7 @@ void LineFeed() {
 void PutRaw(uint8_t ch) {
   Record(ch);
   KitState& kit = Kit();
-  platform::Frame& s = kit.Surface;
+  terminal::Frame& s = kit.Surface;
   switch (ch) {
     case '\r':
       s.CursorColumn = kit.Left;

@@ -5,8 +5,8 @@
 
 namespace screen {
 
-using platform::ScreenHeight;
-using platform::ScreenWidth;
+using terminal::ScreenHeight;
+using terminal::ScreenWidth;
 
 void SetWindow(int left, int top, int right, int bottom) {
   if (right < left || bottom < top) return;

@@ -39,7 +39,7 @@ static_assert(StartupFailure[2].size() == 57 && StartupFailure[4].size() == 58 &
 // The message, then a line with the file's path and why it could not be used; false, for the
 // caller to return.
 bool ReportFailure(const std::string_view (&lines)[6],
-                               const platform::FileFailure& failure) {
+                               const os::FileFailure& failure) {
   screen::ClearWindow();
   screen::WriteLine();
   for (std::string_view line : lines) screen::WriteLine(line);
@@ -80,12 +80,12 @@ std::string TopicFilePath(const std::string& name) {
 
 bool LoadStartupSettings() {
   std::string bytes;
-  platform::FileFailure failure;
+  os::FileFailure failure;
   // A file the user may not write is read all the same: it is used, never written.
-  if (!platform::ReadDosFile(SettingsFileName, false, bytes, &failure))
+  if (!os::ReadDosFile(SettingsFileName, false, bytes, &failure))
     return ReportFailure(StartupFailure, failure);
   if (bytes.size() < SettingsFileBytes) {
-    auto path = platform::ResolveDosPath(SettingsFileName);
+    auto path = os::ResolveDosPath(SettingsFileName);
     failure.Path = path ? path->string() : std::string(SettingsFileName);
     failure.Reason =
         std::to_string(bytes.size()) + " bytes, fewer than " + std::to_string(SettingsFileBytes);
@@ -101,8 +101,8 @@ bool LoadSettings() {
   settings.ViewerMode = 'M';
   Image().TitlePending = true;
   std::string bytes;
-  platform::FileFailure failure;
-  if (!platform::ReadDosFile(SettingsPath(), false, bytes, &failure))
+  os::FileFailure failure;
+  if (!os::ReadDosFile(SettingsPath(), false, bytes, &failure))
     return ReportFailure(DataFailure, failure);
   // Only the opening is tested: a short file leaves the fields past its end as they were.
   uint8_t* fields[SettingsFileBytes] = {&settings.Valid,        &settings.ExplodeRate,
@@ -116,7 +116,7 @@ bool LoadSettings() {
   return true;
 }
 
-bool SaveSettings(platform::FileFailure* failure) {
+bool SaveSettings(os::FileFailure* failure) {
   const Settings& s = Image().Settings;
   const char record[SettingsFileBytes] = {
       1,
@@ -127,7 +127,7 @@ bool SaveSettings(platform::FileFailure* failure) {
       static_cast<char>(s.HotKeyChoice),
       static_cast<char>(s.DataDrive),
   };
-  return platform::ReplaceDosFile(SettingsPath(), std::string_view(record, SettingsFileBytes),
+  return os::ReplaceDosFile(SettingsPath(), std::string_view(record, SettingsFileBytes),
                                   failure);
 }
 

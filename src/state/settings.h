@@ -64,7 +64,7 @@ constexpr bool HotKeyCanArrive(int choice) {
 // Writes the seven bytes (Valid always 1) to DriveLetter:\brixdesk\brixopts.r. False, with the
 // file and the reason where asked, when it cannot be written (a read-only file is never
 // written); the values stay in force for the run either way.
-bool SaveSettings(platform::FileFailure* failure = nullptr);
+bool SaveSettings(os::FileFailure* failure = nullptr);
 
 // DriveLetter (possibly empty) + ":\brixdesk\".
 std::string DataDirectory();

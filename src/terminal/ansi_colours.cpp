@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -65,4 +65,4 @@ int AnsiForeground(uint8_t attr) {
   return table.Ansi[attr & 0x0F][(attr >> 4) & 0x07];
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -8,7 +8,7 @@
 
 #include "terminal/terminal_output.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // xterm's default palette, its resources color0 to color15: black, red3, green3, yellow3, blue2,
 // magenta3, cyan3, gray90, gray50, red, green, yellow, #5C5CFF, magenta, cyan, white.
@@ -34,4 +34,4 @@ double ContrastRatio(Rgb a, Rgb b);
 // foreground the same as its background (a blank fill) stays as it is.
 int AnsiForeground(uint8_t attr);
 
-}  // namespace platform::terminal
+}  // namespace terminal

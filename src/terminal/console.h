@@ -7,7 +7,7 @@
 
 #include "os/clock.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 constexpr int ScreenWidth = 80;
 constexpr int ScreenHeight = 25;
@@ -72,7 +72,7 @@ class Console {
   virtual void Sleep(const Frame& frame, int milliseconds) = 0;
   virtual void ToneOn(int hertz) = 0;
   virtual void ToneOff() = 0;
-  virtual DosDate Today() = 0;
+  virtual os::DosDate Today() = 0;
 };
 
-}  // namespace platform::terminal
+}  // namespace terminal

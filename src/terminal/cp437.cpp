@@ -1,7 +1,7 @@
 // UTF-8 encoding of the code page 437 glyphs.
 #include "terminal/cp437.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {
@@ -21,4 +21,4 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

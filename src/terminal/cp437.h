@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // The glyph the PC shows for each byte, sixteen a row; 0 shows as a blank.
 inline constexpr char32_t Cp437ToUnicode[256] = {
@@ -121,4 +121,4 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Appends the glyph of a code page 437 byte as UTF-8.
 inline void AppendCp437Glyph(std::string& out, uint8_t ch) { AppendUtf8(out, Cp437ToUnicode[ch]); }
 
-}  // namespace platform::terminal
+}  // namespace terminal

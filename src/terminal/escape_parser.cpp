@@ -8,7 +8,7 @@
 
 #include "terminal/escape_table.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -382,4 +382,4 @@ void FinishHeldInput(EscapeParser& parser, const TokenSink& sink) {
     EndHeld(parser, true, sink);
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

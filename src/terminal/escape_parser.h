@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 enum class TokenKind : uint8_t {
   Char,      // one character: ASCII, a C0 control, DEL, or a code point from A0h up
@@ -93,4 +93,4 @@ void ParseInput(EscapeParser& parser, std::string_view bytes, const TokenSink& s
 // else is Junk).
 void FinishHeldInput(EscapeParser& parser, const TokenSink& sink);
 
-}  // namespace platform::terminal
+}  // namespace terminal

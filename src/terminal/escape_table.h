@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform::inline terminal::escape_table {
+namespace terminal::escape_table {
 
 enum State : uint8_t {
   Ground, Escape, EscEsc, CsiEntry, CsiParam, CsiIntermediate, CsiIgnore, CsiLinux, Ss3, String,
@@ -162,4 +162,4 @@ constexpr Class ClassOf(char32_t code) {
   }
 }
 
-}  // namespace platform::terminal::escape_table
+}  // namespace terminal::escape_table

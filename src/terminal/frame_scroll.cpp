@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -89,4 +89,4 @@ int FirstScrolledRow(const FrameScroll& scroll) {
   return scroll.Up ? scroll.Bottom - scroll.Count + 1 : scroll.Top;
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

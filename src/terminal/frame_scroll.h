@@ -9,7 +9,7 @@
 
 #include "terminal/console.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 struct FrameScroll {
   int Top = 0, Bottom = 0;  // the region's rows, 0-based, inclusive
@@ -27,4 +27,4 @@ Frame ScrolledFrame(const Frame& shown, const FrameScroll& scroll, bool (&fresh)
 std::string ScrollBytes(const FrameScroll& scroll);
 int FirstScrolledRow(const FrameScroll& scroll);
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -2,7 +2,7 @@
 // bytes are parsed one at a time as keys are asked for, so that what is pushed waits as bytes.
 #include "terminal/key_decoder.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 KeyDecoder::KeyDecoder(const char* term) : parser_(term) {
   sink_ = [this](const InputToken& token) {
@@ -41,4 +41,4 @@ DecodeResult KeyDecoder::Take(KeyEvent& key, bool force) {
   }
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

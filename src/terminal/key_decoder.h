@@ -13,7 +13,7 @@
 #include "terminal/escape_parser.h"
 #include "terminal/key_names.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 enum class DecodeResult {
   Key,      // a key was decoded
@@ -56,4 +56,4 @@ class KeyDecoder {
 inline constexpr std::string_view KittyReportAllKeys = "\x1b[>9u";
 inline constexpr std::string_view KittyReportEnd = "\x1b[<u";
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -4,7 +4,7 @@
 
 #include "terminal/cp437.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -278,4 +278,4 @@ bool NameKey(const InputToken& token, KeyEvent& key) {
   return named;
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

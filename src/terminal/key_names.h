@@ -9,7 +9,7 @@
 #include "terminal/console.h"
 #include "terminal/escape_parser.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // The BIOS shift-state bits of the keys named.
 namespace shift {
@@ -23,4 +23,4 @@ constexpr uint8_t Alt = 0x08;
 // it is that key with Alt; an Esc before a sequence that names no key is the Esc key.
 bool NameKey(const InputToken& token, KeyEvent& key);
 
-}  // namespace platform::terminal
+}  // namespace terminal

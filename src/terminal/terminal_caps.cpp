@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -98,7 +98,7 @@ bool AnsiCursorAddressing(const char* cup) {
 }  // namespace
 
 ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
-                              const Environment& environment) {
+                              const os::Environment& environment) {
   if (environment.NoColor) return ColourSupport::Monochrome;
   bool screenOnly = environment.InGnuScreen && !environment.InTmux;
   bool trueColour = environment.ColorTerm == "truecolor" || environment.ColorTerm == "24bit" ||
@@ -107,11 +107,11 @@ ColourSupport ColourSupportIn(int terminfoColours, bool terminfoTrueColour,
   return ColourSupportFor(terminfoColours, "");
 }
 
-TerminalCaps DetectTerminalCaps(const Environment& environment) {
+TerminalCaps DetectTerminalCaps(const os::Environment& environment) {
   TerminalCaps caps;
   caps.CursorStyle = false;
   caps.CursorReset[0] = '\0';
-  bool unicode = LocaleIsUtf8(environment.CharacterLocale);
+  bool unicode = os::LocaleIsUtf8(environment.CharacterLocale);
   caps.Lines = unicode ? LineDrawing::Unicode : LineDrawing::Ascii;
   int colours = -1;
   bool trueColour = false;
@@ -142,4 +142,4 @@ TerminalCaps DetectTerminalCaps(const Environment& environment) {
   return caps;
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

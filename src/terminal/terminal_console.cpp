@@ -22,7 +22,7 @@
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_output.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -78,9 +78,9 @@ class TerminalConsole : public Console {
       if (result == DecodeResult::Pending) {
         if (!pending_) {
           pending_ = true;
-          pendingSince_ = NowMs();
+          pendingSince_ = os::NowMs();
         }
-        if (NowMs() - pendingSince_ < KeyDecoder::WaitTimeMs) return false;
+        if (os::NowMs() - pendingSince_ < KeyDecoder::WaitTimeMs) return false;
         result = Decoder->NextAfterWait(key);
       }
       pending_ = false;
@@ -109,9 +109,9 @@ class TerminalConsole : public Console {
       if (result == DecodeResult::Pending) {
         if (!pending_) {
           pending_ = true;
-          pendingSince_ = NowMs();
+          pendingSince_ = os::NowMs();
         }
-        long left = KeyDecoder::WaitTimeMs - (NowMs() - pendingSince_);
+        long left = KeyDecoder::WaitTimeMs - (os::NowMs() - pendingSince_);
         timeout = left > 0 ? static_cast<int>(left) : 0;
       } else {
         pending_ = false;
@@ -138,9 +138,9 @@ class TerminalConsole : public Console {
       Begin();
       Show(frame);
     }
-    long deadline = NowMs() + milliseconds;
+    long deadline = os::NowMs() + milliseconds;
     for (;;) {
-      long left = deadline - NowMs();
+      long left = deadline - os::NowMs();
       if (left <= 0) return;
       pollfd wake{SignalWakeFd(), POLLIN, 0};
       int ready = poll(&wake, 1, static_cast<int>(left));
@@ -161,7 +161,7 @@ class TerminalConsole : public Console {
 
   void ToneOff() override {}
 
-  DosDate Today() override { return LocalDate(); }
+  os::DosDate Today() override { return os::LocalDate(); }
 
   // Forgets what the terminal shows: the next frame is drawn whole.
   void Forget() { haveShown_ = false; }
@@ -277,7 +277,7 @@ TerminalConsole& Instance() {
 bool OpenTerminalConsole(std::string& error) {
   TerminalConsole& console = Instance();
   console.IsTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-  const Environment& environment = TheEnvironment();
+  const os::Environment& environment = os::TheEnvironment();
   if (console.IsTerminal) console.Caps = DetectTerminalCaps(environment);
   console.Decoder = std::make_unique<KeyDecoder>(environment.Term ? environment.Term->c_str() : nullptr);
   const char* cursorReset = console.Caps.CursorStyle ? console.Caps.CursorReset : "";
@@ -296,4 +296,4 @@ void CloseTerminalConsole() {
   Instance().Forget();
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

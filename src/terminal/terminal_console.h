@@ -7,7 +7,7 @@
 
 #include "terminal/console.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // Pre: standard input and output are the terminal.
 bool OpenTerminalConsole(std::string& error);
@@ -16,4 +16,4 @@ Console& TheTerminalConsole();
 // written after it, unwrapped, by the program's end.
 void CloseTerminalConsole();
 
-}  // namespace platform::terminal
+}  // namespace terminal

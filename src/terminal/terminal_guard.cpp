@@ -13,7 +13,7 @@
 #include <cstring>
 #include <exception>
 
-namespace platform::inline terminal {
+namespace terminal {
 
 namespace {
 
@@ -332,4 +332,4 @@ bool TakeRedrawRequest() {
 
 bool WriteToTerminal(const char* bytes, unsigned long length) { return WriteAll(bytes, length); }
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -5,7 +5,7 @@
 // that a wait in poll() wakes up for them.
 #pragma once
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // Once, at the start: saves the terminal's modes (when standard input is a terminal), installs
 // the signal handlers, the exit hook and the terminate handler. cursorReset: the bytes that give
@@ -60,4 +60,4 @@ void SetCrashScreen(const char* bytes, unsigned long length);
 // Writes all bytes to standard output; false when the terminal is gone.
 bool WriteToTerminal(const char* bytes, unsigned long length);
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -8,7 +8,7 @@
 #include "terminal/cp437.h"
 #include "terminal/frame_scroll.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 static_assert(sizeof(Cell) == 2, "rows of cells are compared as bytes");
 
@@ -332,4 +332,4 @@ std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int* pe
   return Render(nullptr, next, caps, false, pen);
 }
 
-}  // namespace platform::terminal
+}  // namespace terminal

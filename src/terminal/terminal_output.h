@@ -10,7 +10,7 @@
 
 #include "terminal/console.h"
 
-namespace platform::inline terminal {
+namespace terminal {
 
 // How the terminal shows colour, best first.
 enum class ColourSupport {
@@ -146,4 +146,4 @@ std::string SmallTerminalNoticeBytes(int rows, int columns);
 // written, and what lies right of and below it on a larger terminal is left as it is.
 std::string RenderFrameOver(const Frame& next, const TerminalCaps& caps, int* pen = nullptr);
 
-}  // namespace platform::terminal
+}  // namespace terminal

@@ -109,7 +109,7 @@ void DrawCalendarMonth(const CalendarView& view) {
 }
 
 void ShowCalendar() {
-  platform::DosDate date = screen::Today();
+  os::DosDate date = screen::Today();
   CalendarView view{};
   view.TodayYear = static_cast<uint16_t>(date.Year);
   view.TodayMonth = static_cast<uint16_t>(date.Month);

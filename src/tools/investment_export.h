@@ -8,7 +8,7 @@ namespace tools {
 
 struct ReportNote {
   bool Shown = false;
-  platform::Cell Row[platform::ScreenWidth];
+  terminal::Cell Row[terminal::ScreenWidth];
 };
 
 constexpr uint8_t ExportKey = 0x10;  // Ctrl+P

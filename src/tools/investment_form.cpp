@@ -31,7 +31,7 @@ void EmptyEditBuffer(state::InvestmentCase& c) {
 // The window over the field, black on cyan, showing its stored text; the cursor at its start.
 void OpenFieldWindow(const state::InvestmentCase& c) {
   const int column = c.FieldColumn[c.CurrentField], row = c.FieldRow[c.CurrentField];
-  screen::SetWindow(1, 1, platform::ScreenWidth, platform::ScreenHeight);
+  screen::SetWindow(1, 1, terminal::ScreenWidth, terminal::ScreenHeight);
   screen::MoveCursor(column, row);
   screen::SetWindow(column, row, column + FieldWindowWidth - 1, row);
   screen::SetBackground(Cyan);

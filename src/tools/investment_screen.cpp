@@ -72,7 +72,7 @@ void WriteDimmed(int row, const char* text) {
 // end of the row.
 void WriteFigure(int column, int row, const std::string& figure) {
   screen::MoveCursor(column, row);
-  const size_t room = static_cast<size_t>(platform::ScreenWidth - column + 1);
+  const size_t room = static_cast<size_t>(terminal::ScreenWidth - column + 1);
   WriteFieldText(std::string_view(figure).substr(0, std::min(room, figure.size())));
 }
 
@@ -163,7 +163,7 @@ void DrawCommandLine() {
 }  // namespace
 
 void ClearToolScreen() {
-  screen::SetWindow(1, 1, platform::ScreenWidth, platform::ScreenHeight);
+  screen::SetWindow(1, 1, terminal::ScreenWidth, terminal::ScreenHeight);
   screen::SetBackground(Blue);
   screen::SetForeground(White);
   screen::ClearWindow();

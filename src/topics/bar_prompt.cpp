@@ -7,12 +7,12 @@ namespace topics {
 
 namespace {
 
-constexpr int BarRow = platform::ScreenHeight;
+constexpr int BarRow = terminal::ScreenHeight;
 constexpr int BarBackground = 7, BarText = 0;
 
 void Borrow(BorrowedBar& bar) {
   if (bar.Held) return;
-  for (int column = 1; column <= platform::ScreenWidth; ++column)
+  for (int column = 1; column <= terminal::ScreenWidth; ++column)
     bar.Cells[column - 1] = screen::GetCell(column, BarRow);
   bar.Window = screen::CurrentWindow();
   bar.Attr = screen::CurrentAttr();
@@ -22,11 +22,11 @@ void Borrow(BorrowedBar& bar) {
 
 // Clears the row in the bar's colours and writes the text from column 1, cut to the row.
 void WriteBar(std::string_view text) {
-  screen::SetWindow(1, BarRow, platform::ScreenWidth, BarRow);
+  screen::SetWindow(1, BarRow, terminal::ScreenWidth, BarRow);
   screen::SetBackground(BarBackground);
   screen::SetForeground(BarText);
   screen::ClearWindow();
-  screen::WriteText(text.substr(0, platform::ScreenWidth - 1));
+  screen::WriteText(text.substr(0, terminal::ScreenWidth - 1));
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ void NoteOnBar(BorrowedBar& bar, std::string_view note) {
 
 void GiveBackBar(BorrowedBar& bar) {
   if (!bar.Held) return;
-  for (int column = 1; column <= platform::ScreenWidth; ++column) {
-    const platform::Cell& cell = bar.Cells[column - 1];
+  for (int column = 1; column <= terminal::ScreenWidth; ++column) {
+    const terminal::Cell& cell = bar.Cells[column - 1];
     screen::PutCell(column, BarRow, cell.Char, cell.Attr);
   }
   screen::SetWindow(bar.Window.Left, bar.Window.Top, bar.Window.Right, bar.Window.Bottom);

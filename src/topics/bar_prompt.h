@@ -17,7 +17,7 @@ constexpr int MaxPromptText = 60;
 // What row 25 held and where the kit stood before the row was borrowed.
 struct BorrowedBar {
   bool Held = false;
-  platform::Cell Cells[platform::ScreenWidth];
+  terminal::Cell Cells[terminal::ScreenWidth];
   screen::WindowRect Window;
   uint8_t Attr;
   screen::SavedCursor Cursor;

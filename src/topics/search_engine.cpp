@@ -17,8 +17,8 @@ constexpr const char* IndexFile = "BRIXSRCH";
 constexpr int StartDeadlineMs = 5000;   // the helper's library loaded and the index opened
 constexpr int SearchDeadlineMs = 5000;
 
-platform::HelperProcess& TheHelper() {
-  static platform::HelperProcess helper;
+os::HelperProcess& TheHelper() {
+  static os::HelperProcess helper;
   return helper;
 }
 
@@ -29,7 +29,7 @@ std::filesystem::path& HelperPathSet() {
 
 std::filesystem::path HelperPath() {
   if (!HelperPathSet().empty()) return HelperPathSet();
-  std::filesystem::path program = platform::ExecutablePath();
+  std::filesystem::path program = os::ExecutablePath();
   std::filesystem::path beside = program.parent_path() / HelperFile;
   std::error_code ec;
   if (std::filesystem::exists(beside, ec)) return beside;
@@ -39,20 +39,21 @@ std::filesystem::path HelperPath() {
 // A frame from the helper within the deadline.
 bool ReadFrame(int deadlineMs, std::string& body) {
   std::string head;
-  if (!platform::ReadFromHelper(TheHelper(), FrameHeadSize, deadlineMs, head)) return false;
+  if (!os::ReadFromHelper(TheHelper(), FrameHeadSize, deadlineMs, head)) return false;
   long length = FrameLength(head);
-  return length >= 0 && platform::ReadFromHelper(TheHelper(), static_cast<size_t>(length), deadlineMs, body);
+  return length >= 0 &&
+         os::ReadFromHelper(TheHelper(), static_cast<size_t>(length), deadlineMs, body);
 }
 
 // Starts the helper on the index; its first frame is empty when the index is open, else why not.
 bool Start(std::string& why) {
   if (TheHelper().Pid > 0) return true;
-  auto index = platform::ResolveDosPath(TopicDosPath(IndexFile));
+  auto index = os::ResolveDosPath(TopicDosPath(IndexFile));
   if (!index) {
     why = "the search index " + std::string(IndexFile) + " is missing";
     return false;
   }
-  if (!platform::StartHelper(HelperPath(), {index->string()}, TheHelper(), why)) return false;
+  if (!os::StartHelper(HelperPath(), {index->string()}, TheHelper(), why)) return false;
   std::string hello;
   if (!ReadFrame(StartDeadlineMs, hello)) {
     why = "the search helper " + HelperPath().string() + " did not start";
@@ -74,7 +75,7 @@ SearchResult Search(std::string_view text, SearchScope scope, size_t max) {
   if (text.find_first_not_of(" \t") == std::string_view::npos) return result;
   if (!Start(result.Problem)) return result;
   std::string body;
-  if (!platform::WriteToHelper(TheHelper(), Frame(EncodeRequest({std::string(text), scope, max}))) ||
+  if (!os::WriteToHelper(TheHelper(), Frame(EncodeRequest({std::string(text), scope, max}))) ||
       !ReadFrame(SearchDeadlineMs, body) || !DecodeResult(body, result)) {
     FreeSearchEngine();
     result = SearchResult{};
@@ -90,7 +91,7 @@ void PrepareSearch() {
 
 bool SearchEngineLoaded() { return TheHelper().Pid > 0; }
 
-void FreeSearchEngine() { platform::EndHelper(TheHelper()); }
+void FreeSearchEngine() { os::EndHelper(TheHelper()); }
 
 void SetSearchHelperPath(const std::filesystem::path& path) { HelperPathSet() = path; }
 

@@ -58,7 +58,7 @@ bool ReadTopic(const std::string& code) {
   buffer.LineCount = 0;
 
   std::string contents;
-  if (!platform::ReadDosFile(state::TopicFilePath(name.File), false, contents))
+  if (!os::ReadDosFile(state::TopicFilePath(name.File), false, contents))
     return ReportMissingFile(name.File);
   std::string_view text = contents;
   if (size_t eof = text.find(DosEndOfFile); eof != std::string_view::npos) text = text.substr(0, eof);

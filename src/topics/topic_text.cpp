@@ -29,7 +29,7 @@ std::string TopicDosPath(const std::string& fileName) {
 bool ReadTopicFileLines(const std::string& fileName, std::vector<std::string>& lines) {
   lines.clear();
   std::string contents;
-  if (!platform::ReadDosFile(TopicDosPath(fileName), false, contents)) return false;
+  if (!os::ReadDosFile(TopicDosPath(fileName), false, contents)) return false;
   std::string_view text = contents;
   if (size_t eof = text.find(DosEndOfFile); eof != std::string_view::npos) text = text.substr(0, eof);
   bool inSection = false;

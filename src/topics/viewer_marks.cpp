@@ -47,7 +47,7 @@ void MarkOnPage(int line, int column, int length, MarkLook look) {
   const uint8_t page = screen::GetCell(1, row).Attr;
   for (int i = column; i < column + length && i < state::TopicLineLength; ++i) {
     const int screenColumn = FirstTextColumn + i;
-    const platform::Cell cell = screen::GetCell(screenColumn, row);
+    const terminal::Cell cell = screen::GetCell(screenColumn, row);
     screen::PutCell(screenColumn, row, cell.Char, MarkedAttr(page, look));
   }
 }

@@ -225,7 +225,7 @@ std::vector<std::vector<std::string>> VisibleCellGrid(const std::string& capture
     std::vector<std::string>& row = grid.emplace_back();
     for (const auto& [text, look] : cells) {
       row.push_back(look.Text() + text);
-      if (platform::CharacterWidth(CodePoint(text)) == 2) row.emplace_back();
+      if (pty::CharacterWidth(CodePoint(text)) == 2) row.emplace_back();
     }
     while (static_cast<int>(row.size()) < columns) row.push_back(Look{}.Text() + " ");
     row.resize(static_cast<size_t>(columns));

@@ -202,10 +202,10 @@ TEST(HelpScreen, ALongCommandWrapsWholeAndTheTextMovesUpIntoItsEmptyRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Screens s;
-    platform::SetProgramCommand(c.command);
+    os::SetProgramCommand(c.command);
     s.Check("help").Type("x");
     s.Run(frame::ShowMainHelp);
-    platform::SetProgramCommand("brixl");
+    os::SetProgramCommand("brixl");
     // Panel row r is screen row r + 3, from column 7, 67 columns wide.
     auto panelRow = [&s](int row) { return s.Text("help", 7, row + 3, 67); };
     EXPECT_EQ(panelRow(1), "                            HELP  SCREEN" + std::string(27, ' '));
@@ -224,10 +224,10 @@ TEST(HelpScreen, ALongCommandWrapsWholeAndTheTextMovesUpIntoItsEmptyRows) {
 // the panel's first row and its last row is never written to its end (which would scroll).
 TEST(HelpScreen, ACommandBeyondEveryFreeRowIsCutWithoutScrolling) {
   Screens s;
-  platform::SetProgramCommand("/" + std::string(300, 'x') + "/brixl");
+  os::SetProgramCommand("/" + std::string(300, 'x') + "/brixl");
   s.Check("help").Type("x");
   s.Run(frame::ShowMainHelp);
-  platform::SetProgramCommand("brixl");
+  os::SetProgramCommand("brixl");
   EXPECT_EQ(s.Text("help", 7, 4, 40), "                            HELP  SCREEN");
   EXPECT_EQ(s.Text("help", 7, 19, 22), "  Note: A plug entry i");
   EXPECT_EQ(s.Text("help", 7, 20, 16), "  Here, enter   ");

@@ -29,20 +29,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::NowMs;
+using os::NowMs;
 
 // One copy of the program on its own host machine, its engine started.
 struct Copy {
   explicit Copy(const std::string& socketDirectory) {
-    Machine = std::make_unique<platform::HostMachine>(Image, Links,
-                                                      platform::HostPlaces{nullptr, socketDirectory});
+    Machine = std::make_unique<host::HostMachine>(Image, Links,
+                                                      host::HostPlaces{nullptr, socketDirectory});
     Engine = std::make_unique<resident::Engine>(*Machine, Data);
     resident::StartEngine(*Engine);
   }
   std::vector<uint8_t> Image = std::vector<uint8_t>(4096);
-  platform::HostLinks Links;
+  host::HostLinks Links;
   resident::ProgramData Data;
-  std::unique_ptr<platform::HostMachine> Machine;
+  std::unique_ptr<host::HostMachine> Machine;
   std::unique_ptr<resident::Engine> Engine;
 };
 
@@ -76,7 +76,7 @@ class ModuleQuery : public testing::Test {
       poll(fds.data(), fds.size(), 20);
       server_.Serve(NowMs(), [this](std::string_view request) {
         bool unloaded = false;
-        return platform::AnswerModuleRequest(*resident_->Machine, request, unloaded);
+        return host::AnswerModuleRequest(*resident_->Machine, request, unloaded);
       });
     }
   }
@@ -94,7 +94,7 @@ class ModuleQuery : public testing::Test {
 
   fs::path dir_;
   std::unique_ptr<Copy> resident_;
-  platform::ModuleServer server_;
+  host::ModuleServer server_;
   std::atomic<bool> stop_{false};
   std::future<void> serving_;
   int unloads_ = 0;  // written by the serving thread, read once it has stopped
@@ -105,7 +105,7 @@ std::string RawExchange(const fs::path& dir, const std::string& bytes) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::string path = platform::ModuleSocketPath(dir.string());
+  std::string path = host::ModuleSocketPath(dir.string());
   std::strcpy(address.sun_path, path.c_str());
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(fd);
@@ -128,7 +128,7 @@ TEST_F(ModuleQuery, ASecondCopyFindsTheResidentOneAndUnloadsIt) {
   EXPECT_STREQ(record->Name, "Brixl");
   EXPECT_EQ(record->Tag, resident::ModuleTag);
   EXPECT_EQ(resident::FindResidentModule(*second.Engine, "Other"), nullptr);
-  ASSERT_NE(record->UnloadEntry, platform::NullFar);
+  ASSERT_NE(record->UnloadEntry, machine::NullFar);
   resident::CallUnloadEntry(*second.Engine, *record);
   EXPECT_TRUE(resident::UnloadSucceeded(*record));
   // A third copy in the same process asks through its own machine.
@@ -153,7 +153,7 @@ TEST_F(ModuleQuery, APeerOfAnotherUserFindsNothingAndChangesNothing) {
   EXPECT_EQ(RawExchange(dir_, "unload\n"), "");
   EXPECT_TRUE(fs::exists(swap));
   EXPECT_TRUE(fs::exists(dir_ / "brixl.swap"));
-  EXPECT_TRUE(fs::exists(platform::ModuleSocketPath(dir_.string())));
+  EXPECT_TRUE(fs::exists(host::ModuleSocketPath(dir_.string())));
   EXPECT_TRUE(StillPublished());
   EXPECT_EQ(unloads_, 0);
 }

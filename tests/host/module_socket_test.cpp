@@ -31,14 +31,14 @@ struct TempDir {
 // requests it answered (each with "|" after it).
 class Serving {
  public:
-  Serving(platform::ModuleServer& server, std::string reply)
+  Serving(host::ModuleServer& server, std::string reply)
       : done_(std::async(std::launch::async, [this, &server, reply] {
           std::string seen;
           while (!stop_) {
             std::vector<pollfd> fds;
             server.AddPollFds(fds);
             poll(fds.data(), fds.size(), 10);
-            server.Serve(platform::NowMs(), [&](std::string_view request) {
+            server.Serve(os::NowMs(), [&](std::string_view request) {
               seen += std::string(request) + "|";
               return reply;
             });
@@ -76,28 +76,28 @@ std::string RawExchange(const std::string& path, const std::string& bytes) {
 
 TEST(ModuleSocket, AQueryIsAnsweredForTheOwnUser) {
   TempDir dir;
-  platform::ModuleServer server;
+  host::ModuleServer server;
   std::string error;
   ASSERT_TRUE(server.Listen(dir.Path, error)) << error;
   struct stat status;
-  ASSERT_EQ(stat(platform::ModuleSocketPath(dir.Path).c_str(), &status), 0);
+  ASSERT_EQ(stat(host::ModuleSocketPath(dir.Path).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   Serving served(server, "Brixl 1 0");
   std::string reply;
-  EXPECT_EQ(platform::AskResidentModule(dir.Path, "QUERY", reply), platform::AskResult::Answered);
+  EXPECT_EQ(host::AskResidentModule(dir.Path, "QUERY", reply), host::AskResult::Answered);
   EXPECT_EQ(reply, "Brixl 1 0");
   EXPECT_EQ(served.Stop(), "QUERY|");
   // A second server at the same place is refused while the first answers.
-  platform::ModuleServer second;
+  host::ModuleServer second;
   EXPECT_FALSE(second.Listen(dir.Path, error));
 }
 
 TEST(ModuleSocket, OtherUsersAndMalformedRequestsAreRefused) {
   TempDir dir;
-  platform::ModuleServer server;
+  host::ModuleServer server;
   std::string error;
   ASSERT_TRUE(server.Listen(dir.Path, error)) << error;
-  std::string path = platform::ModuleSocketPath(dir.Path);
+  std::string path = host::ModuleSocketPath(dir.Path);
   struct Case {
     const char* name;
     std::string bytes;
@@ -119,9 +119,9 @@ TEST(ModuleSocket, OtherUsersAndMalformedRequestsAreRefused) {
 TEST(ModuleSocket, NothingListeningIsNotLoadedAndAStaleSocketIsRemoved) {
   TempDir dir;
   std::string reply;
-  EXPECT_EQ(platform::AskResidentModule(dir.Path, "QUERY", reply), platform::AskResult::NotLoaded);
+  EXPECT_EQ(host::AskResidentModule(dir.Path, "QUERY", reply), host::AskResult::NotLoaded);
   // A socket whose host was killed: bound, never closed by its owner.
-  std::string path = platform::ModuleSocketPath(dir.Path);
+  std::string path = host::ModuleSocketPath(dir.Path);
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -129,10 +129,10 @@ TEST(ModuleSocket, NothingListeningIsNotLoadedAndAStaleSocketIsRemoved) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(fd);
   ASSERT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(platform::AskResidentModule(dir.Path, "QUERY", reply), platform::AskResult::NotLoaded);
+  EXPECT_EQ(host::AskResidentModule(dir.Path, "QUERY", reply), host::AskResult::NotLoaded);
   EXPECT_FALSE(std::filesystem::exists(path));
   // And a new copy can listen there again.
-  platform::ModuleServer server;
+  host::ModuleServer server;
   std::string error;
   EXPECT_TRUE(server.Listen(dir.Path, error)) << error;
 }
@@ -166,10 +166,10 @@ std::string ReadAvailable(int fd) {
 // client that sends nothing, and a client's deadline is the pass's clock.
 TEST(ModuleSocket, IdleClientsDelayNobodyAndAreDroppedAtTheirDeadline) {
   TempDir dir;
-  platform::ModuleServer server;
+  host::ModuleServer server;
   std::string error;
   ASSERT_TRUE(server.Listen(dir.Path, error)) << error;
-  std::string path = platform::ModuleSocketPath(dir.Path);
+  std::string path = host::ModuleSocketPath(dir.Path);
   std::string seen;
   auto answer = [&](std::string_view request) {
     seen += std::string(request) + "|";
@@ -183,7 +183,7 @@ TEST(ModuleSocket, IdleClientsDelayNobodyAndAreDroppedAtTheirDeadline) {
   ASSERT_GE(asking, 0);
   send(half, "que", 3, MSG_NOSIGNAL);
   send(asking, "query\n", 6, MSG_NOSIGNAL);
-  long now = platform::NowMs();
+  long now = os::NowMs();
   server.Serve(now, answer);
   EXPECT_EQ(seen, "query|");
   EXPECT_EQ(ReadAvailable(asking), "answer\n<closed>");
@@ -195,7 +195,7 @@ TEST(ModuleSocket, IdleClientsDelayNobodyAndAreDroppedAtTheirDeadline) {
   EXPECT_EQ(ReadAvailable(half), "answer\n<closed>");
   // Past its deadline the idle client is closed without an answer.
   EXPECT_EQ(ReadAvailable(idle), "");
-  server.Serve(now + platform::ModuleClientDeadlineMs, answer);
+  server.Serve(now + host::ModuleClientDeadlineMs, answer);
   EXPECT_EQ(server.Clients(), 0u);
   EXPECT_EQ(ReadAvailable(idle), "<closed>");
   for (int fd : {idle, half, asking}) close(fd);
@@ -224,13 +224,13 @@ int ConnectWithoutWaiting(const std::string& path) {
 // held, the oldest idle clients make room for the new ones.
 TEST(ModuleSocket, ManyIdleClientsDelayNoRequest) {
   TempDir dir;
-  platform::ModuleServer server;
+  host::ModuleServer server;
   std::string error;
   ASSERT_TRUE(server.Listen(dir.Path, error)) << error;
-  std::string path = platform::ModuleSocketPath(dir.Path);
+  std::string path = host::ModuleSocketPath(dir.Path);
   auto answer = [](std::string_view) { return std::string("answer"); };
-  long now = platform::NowMs();
-  for (size_t idleCount : {size_t{8}, size_t{100}, 3 * platform::MaxModuleClients}) {
+  long now = os::NowMs();
+  for (size_t idleCount : {size_t{8}, size_t{100}, 3 * host::MaxModuleClients}) {
     std::vector<int> idle;
     for (int refused = 0; idle.size() < idleCount; ) {
       int fd = ConnectWithoutWaiting(path);
@@ -244,7 +244,7 @@ TEST(ModuleSocket, ManyIdleClientsDelayNoRequest) {
       server.Serve(now, answer);
     }
     server.Serve(now, answer);
-    EXPECT_EQ(server.Clients(), std::min(idleCount, platform::MaxModuleClients)) << idleCount;
+    EXPECT_EQ(server.Clients(), std::min(idleCount, host::MaxModuleClients)) << idleCount;
     std::vector<pollfd> fds;
     server.AddPollFds(fds);
     EXPECT_EQ(fds.size(), server.Clients() + 1) << idleCount;  // the listening socket too
@@ -260,12 +260,12 @@ TEST(ModuleSocket, ManyIdleClientsDelayNoRequest) {
     send(held, "query\n", 6, MSG_NOSIGNAL);
     server.Serve(now, answer);
     EXPECT_EQ(ReadAvailable(held), "answer\n<closed>") << idleCount;
-    if (idleCount > platform::MaxModuleClients) {
+    if (idleCount > host::MaxModuleClients) {
       EXPECT_EQ(ReadAvailable(idle.front()), "<closed>");
     }
     close(asking);
     for (int fd : idle) close(fd);
-    server.Serve(now + platform::ModuleClientDeadlineMs, answer);
+    server.Serve(now + host::ModuleClientDeadlineMs, answer);
     EXPECT_EQ(server.Clients(), 0u);
   }
 }

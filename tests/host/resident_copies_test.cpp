@@ -29,15 +29,15 @@ namespace fs = std::filesystem;
 TEST(ResidentCopies, TheTerminalReplyIsReadBackAndAnythingElseRefused) {
   uint64_t device = 0;
   std::string name;
-  ASSERT_TRUE(platform::ParseTerminalReply(platform::TerminalReply(34821, "/dev/pts/5"), device,
+  ASSERT_TRUE(host::ParseTerminalReply(host::TerminalReply(34821, "/dev/pts/5"), device,
                                            name));
   EXPECT_EQ(device, 34821u);
   EXPECT_EQ(name, "/dev/pts/5");
-  ASSERT_TRUE(platform::ParseTerminalReply(platform::TerminalReply(0, ""), device, name));
+  ASSERT_TRUE(host::ParseTerminalReply(host::TerminalReply(0, ""), device, name));
   EXPECT_EQ(device, 0u);
   for (const char* bad : {"", "terminal", "terminal 12", "terminal 12 ", "terminal x /dev/pts/1",
                           "terminal 12 /dev/a b", "module Brixl 1024 1", "terminal -1 /dev/t"})
-    EXPECT_FALSE(platform::ParseTerminalReply(bad, device, name)) << bad;
+    EXPECT_FALSE(host::ParseTerminalReply(bad, device, name)) << bad;
 }
 
 // In a child of a session of its own: no controlling terminal, then a pseudo-terminal opened
@@ -53,10 +53,10 @@ TEST(ResidentCopies, TheControllingTerminalIsTheOneTheSessionHas) {
   if (child == 0) {
     close(slave);
     if (setsid() < 0) _exit(90);
-    if (platform::ControllingTerminal() != 0) _exit(91);
+    if (host::ControllingTerminal() != 0) _exit(91);
     int fd = open(name, O_RDWR);  // a session leader without a terminal takes it
     if (fd < 0) _exit(92);
-    _exit(platform::ControllingTerminal() == info.st_rdev ? 0 : 93);
+    _exit(host::ControllingTerminal() == info.st_rdev ? 0 : 93);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -88,7 +88,7 @@ class AnsweringCopy {
         std::vector<pollfd> fds;
         server_.AddPollFds(fds);
         poll(fds.data(), fds.size(), 10);
-        server_.Serve(platform::NowMs(), [&](std::string_view) { return reply; });
+        server_.Serve(os::NowMs(), [&](std::string_view) { return reply; });
       }
     });
   }
@@ -99,7 +99,7 @@ class AnsweringCopy {
   bool Listening() const { return listening_; }
 
  private:
-  platform::ModuleServer server_;
+  host::ModuleServer server_;
   bool listening_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -108,9 +108,9 @@ class AnsweringCopy {
 TEST(ResidentCopies, CopiesThatAnswerAreFoundAndWhatKilledCopiesLeftIsCleared) {
   TempDir base;
   const std::string parent = std::to_string(getppid());  // a process that runs
-  AnsweringCopy live(base.Path / "4000001", platform::TerminalReply(777, "/dev/pts/77"));
+  AnsweringCopy live(base.Path / "4000001", host::TerminalReply(777, "/dev/pts/77"));
   ASSERT_TRUE(live.Listening());
-  AnsweringCopy starting(base.Path / "4000002", platform::TerminalReply(0, ""));
+  AnsweringCopy starting(base.Path / "4000002", host::TerminalReply(0, ""));
   ASSERT_TRUE(starting.Listening());
   // Killed with its socket: bound, nobody listening, with its list and a swap file.
   fs::path killed = base.Path / "4000003";
@@ -119,21 +119,21 @@ TEST(ResidentCopies, CopiesThatAnswerAreFoundAndWhatKilledCopiesLeftIsCleared) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, platform::ModuleSocketPath(killed).c_str());
+    std::strcpy(address.sun_path, host::ModuleSocketPath(killed).c_str());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(fd);
   }
   std::string swap = (killed / "DEZUDAV1.$$$").string();
-  ASSERT_TRUE(platform::WriteStaleList(killed, {swap}));
+  ASSERT_TRUE(host::WriteStaleList(killed, {swap}));
   { std::ofstream(swap) << "image"; }
   fs::path gone = base.Path / "999999999";           // killed before it had a socket
   fs::path installing = base.Path / parent;          // a copy being installed right now
   fs::path other = base.Path / "notes";              // not a copy's
   for (const fs::path& directory : {gone, installing, other}) fs::create_directories(directory);
 
-  std::vector<platform::ResidentCopy> copies = platform::FindResidentCopies(base.Path);
+  std::vector<host::ResidentCopy> copies = host::FindResidentCopies(base.Path);
   ASSERT_EQ(copies.size(), 2u);
-  for (const platform::ResidentCopy& copy : copies) {
+  for (const host::ResidentCopy& copy : copies) {
     if (copy.Directory == (base.Path / "4000001").string()) {
       EXPECT_EQ(copy.Device, 777u);
       EXPECT_EQ(copy.Terminal, "/dev/pts/77");
@@ -147,13 +147,13 @@ TEST(ResidentCopies, CopiesThatAnswerAreFoundAndWhatKilledCopiesLeftIsCleared) {
   EXPECT_TRUE(fs::exists(installing));
   EXPECT_TRUE(fs::exists(other));
   // Only a copy whose shell has started has a terminal to name.
-  EXPECT_EQ(platform::ResidentCopyTerminals(base.Path), std::vector<std::string>{"/dev/pts/77"});
+  EXPECT_EQ(host::ResidentCopyTerminals(base.Path), std::vector<std::string>{"/dev/pts/77"});
   // This process's terminal is none of theirs: its own directory, not made yet.
-  std::string own = platform::TerminalCopyDirectory(base.Path);
-  EXPECT_EQ(own, platform::OwnCopyDirectory(base.Path));
+  std::string own = host::TerminalCopyDirectory(base.Path);
+  EXPECT_EQ(own, host::OwnCopyDirectory(base.Path));
   EXPECT_EQ(own, (base.Path / std::to_string(getpid())).string());
   EXPECT_FALSE(fs::exists(own));
-  EXPECT_TRUE(platform::ResidentCopyTerminals("").empty());
+  EXPECT_TRUE(host::ResidentCopyTerminals("").empty());
 }
 
 // A child whose controlling terminal is a copy's pseudo-terminal belongs to that copy.
@@ -164,14 +164,14 @@ TEST(ResidentCopies, TheCopyOfThisTerminalIsTheOneWhosePseudoTerminalItIs) {
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
   struct stat info {};
   ASSERT_EQ(stat(name, &info), 0);
-  AnsweringCopy elsewhere(base.Path / "4000011", platform::TerminalReply(info.st_rdev + 1, "/x"));
-  AnsweringCopy mine(base.Path / "4000012", platform::TerminalReply(info.st_rdev, name));
+  AnsweringCopy elsewhere(base.Path / "4000011", host::TerminalReply(info.st_rdev + 1, "/x"));
+  AnsweringCopy mine(base.Path / "4000012", host::TerminalReply(info.st_rdev, name));
   ASSERT_TRUE(mine.Listening());
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setsid() < 0 || open(name, O_RDWR) < 0) _exit(90);
-    _exit(platform::TerminalCopyDirectory(base.Path) == (base.Path / "4000012").string() ? 0 : 91);
+    _exit(host::TerminalCopyDirectory(base.Path) == (base.Path / "4000012").string() ? 0 : 91);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

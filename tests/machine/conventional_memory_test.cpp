@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::ConventionalMemory;
+using machine::ConventionalMemory;
 
 TEST(ConventionalMemory, ClearingZeroesTheRangeAndNothingElse) {
   struct Case {

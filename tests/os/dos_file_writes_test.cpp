@@ -60,7 +60,7 @@ class FileWrites : public testing::Test {
   // The write by the owner of a directory that takes no new file.
   bool WriteInUnwritableDirectory(const std::string& contents) {
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    return WithoutRoot({dir_, file_}, [&] { return platform::ReplaceFileSafely(file_, contents); });
+    return WithoutRoot({dir_, file_}, [&] { return os::ReplaceFileSafely(file_, contents); });
   }
 
   fs::path dir_, file_;
@@ -69,13 +69,13 @@ class FileWrites : public testing::Test {
 TEST_F(FileWrites, AWritableFileIsReplacedWithItsModeAndNothingLeftBeside) {
   WriteFile(file_, "old contents");
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_TRUE(platform::ReplaceFileSafely(file_, "new"));
+  ASSERT_TRUE(os::ReplaceFileSafely(file_, "new"));
   EXPECT_EQ(ReadFile(file_), "new");
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Entries(), 1u);
   // A file that is not there yet is made.
   fs::path other = dir_ / "other";
-  ASSERT_TRUE(platform::ReplaceFileSafely(other, "made"));
+  ASSERT_TRUE(os::ReplaceFileSafely(other, "made"));
   EXPECT_EQ(ReadFile(other), "made");
 }
 
@@ -83,7 +83,7 @@ TEST_F(FileWrites, AReadOnlyFileIsNeverWrittenNorReplaced) {
   WriteFile(file_, "kept");
   fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ino_t before = Inode(file_);
-  EXPECT_FALSE(platform::ReplaceFileSafely(file_, "lost"));
+  EXPECT_FALSE(os::ReplaceFileSafely(file_, "lost"));
   EXPECT_EQ(ReadFile(file_), "kept");
   EXPECT_EQ(Inode(file_), before);
   EXPECT_EQ(Entries(), 1u);
@@ -93,7 +93,7 @@ TEST_F(FileWrites, ALinkIsWrittenThroughAndStaysALink) {
   fs::path target = dir_ / "target";
   WriteFile(target, "1234567");
   fs::create_symlink(target, file_);
-  ASSERT_TRUE(platform::ReplaceFileSafely(file_, "abc"));
+  ASSERT_TRUE(os::ReplaceFileSafely(file_, "abc"));
   EXPECT_TRUE(fs::is_symlink(file_));
   EXPECT_EQ(ReadFile(target), "abc");
 }
@@ -119,13 +119,13 @@ TEST_F(FileWrites, TheUsersDirectoryIsMadeAndTakesTheShippedSettingsOnFirstUseOn
   fs::create_directory(dir_ / "home");
   fs::path own = dir_ / "home" / ".config" / "brixley";
   std::string error;
-  ASSERT_TRUE(platform::PrepareOwnDirectory(own, shared, error)) << error;
+  ASSERT_TRUE(os::PrepareOwnDirectory(own, shared, error)) << error;
   EXPECT_EQ(ReadFile(own / "brixopts.r"), "shipped");
   EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
   EXPECT_EQ(fs::status(own.parent_path()).permissions(), fs::perms::owner_all);
   fs::remove(own / "brixopts.r");
   WriteFile(own / "BRIXOPTS.R", "mine");
-  ASSERT_TRUE(platform::PrepareOwnDirectory(own, shared, error));
+  ASSERT_TRUE(os::PrepareOwnDirectory(own, shared, error));
   EXPECT_EQ(ReadFile(own / "BRIXOPTS.R"), "mine");  // the user's own copy, in any case, stays
   EXPECT_FALSE(fs::exists(own / "brixopts.r"));
 }
@@ -142,7 +142,7 @@ TEST_F(FileWrites, AHomeThatIsNotThereIsNotMadeAndTheMessageNamesIt) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(platform::PrepareOwnDirectory(c.own, dir_, error));
+    EXPECT_FALSE(os::PrepareOwnDirectory(c.own, dir_, error));
     EXPECT_EQ(error.rfind("brixl: " + c.named.string() + " is not a directory", 0), 0u) << error;
     EXPECT_NE(error.find("Set HOME"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(c.named));
@@ -155,7 +155,7 @@ TEST_F(FileWrites, AHomeThatCannotBeWrittenGivesAMessageThatNamesTheDirectory) {
   fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
   bool told = WithoutRoot({dir_, home}, [&] {
     std::string error;
-    return !platform::PrepareOwnDirectory(home / ".config" / "brixley", dir_, error) &&
+    return !os::PrepareOwnDirectory(home / ".config" / "brixley", dir_, error) &&
            error.find((home / ".config").string()) != std::string::npos &&
            error.find("XDG_CONFIG_HOME") != std::string::npos;
   });

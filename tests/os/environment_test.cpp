@@ -21,15 +21,15 @@ std::optional<std::string> FakeLookup(const char* name) {
   return found->second;
 }
 
-platform::Environment With(std::map<std::string, std::string> values) {
+os::Environment With(std::map<std::string, std::string> values) {
   fakeEnvironment = &values;
-  platform::Environment e = platform::ReadEnvironment(FakeLookup);
+  os::Environment e = os::ReadEnvironment(FakeLookup);
   fakeEnvironment = nullptr;
   return e;
 }
 
 TEST(Environment, EachVariableIsReadIntoItsField) {
-  platform::Environment e =
+  os::Environment e =
       With({{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_RUNTIME_DIR", "/run/user/7"},
             {"NO_COLOR", "1"}, {"LANG", "de_DE.UTF-8"}, {"TERM", "xterm"},
             {"COLORTERM", "truecolor"}, {"STY", "1.pts"}, {"TMUX", "/tmp/t,1,0"},
@@ -44,7 +44,7 @@ TEST(Environment, EachVariableIsReadIntoItsField) {
   EXPECT_TRUE(e.InGnuScreen);
   EXPECT_TRUE(e.InTmux);
   EXPECT_EQ(e.ExportDir, "/x");
-  platform::Environment none = With({});
+  os::Environment none = With({});
   EXPECT_FALSE(none.Home || none.Term || none.XdgRuntimeDir || none.ExportDir);
   EXPECT_FALSE(none.NoColor || none.InGnuScreen || none.InTmux);
   EXPECT_FALSE(With({{"NO_COLOR", ""}}).NoColor);  // set but empty does not count
@@ -68,21 +68,21 @@ TEST(Environment, TheCharacterLocaleFollowsLcAllThenLcCtypeThenLang) {
       {{{"LANG", "UTF-8"}}, "UTF-8", false},  // a name without a code set is not one
   };
   for (const Case& c : cases) {
-    platform::Environment e = With(c.values);
+    os::Environment e = With(c.values);
     EXPECT_EQ(e.CharacterLocale, c.locale);
-    EXPECT_EQ(platform::LocaleIsUtf8(e.CharacterLocale), c.utf8) << c.locale;
+    EXPECT_EQ(os::LocaleIsUtf8(e.CharacterLocale), c.utf8) << c.locale;
   }
 }
 
 TEST(Environment, TheUsersSettingsDirectoryComesFromXdgConfigHomeElseHome) {
-  EXPECT_EQ(platform::UserConfigDirectory(With({{"HOME", "/h"}})), "/h/.config/brixley");
-  EXPECT_EQ(platform::UserConfigDirectory(With({{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}})),
+  EXPECT_EQ(os::UserConfigDirectory(With({{"HOME", "/h"}})), "/h/.config/brixley");
+  EXPECT_EQ(os::UserConfigDirectory(With({{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}})),
             "/c/brixley");
   // A relative XDG_CONFIG_HOME is not one (the XDG rule): HOME counts.
-  EXPECT_EQ(platform::UserConfigDirectory(With({{"HOME", "/h"}, {"XDG_CONFIG_HOME", "c"}})),
+  EXPECT_EQ(os::UserConfigDirectory(With({{"HOME", "/h"}, {"XDG_CONFIG_HOME", "c"}})),
             "/h/.config/brixley");
-  EXPECT_EQ(platform::UserConfigDirectory(With({})), std::nullopt);
-  EXPECT_EQ(platform::UserConfigDirectory(With({{"HOME", ""}})), std::nullopt);
+  EXPECT_EQ(os::UserConfigDirectory(With({})), std::nullopt);
+  EXPECT_EQ(os::UserConfigDirectory(With({{"HOME", ""}})), std::nullopt);
 }
 
 class Layouts : public testing::Test {
@@ -98,15 +98,15 @@ class Layouts : public testing::Test {
 
 TEST_F(Layouts, AnExecutableInItsOwnDirectoryIsPortable) {
   fs::create_directories(dir_ / "brixdesk");
-  platform::ProgramLayout layout =
-      platform::FindProgramLayout(dir_ / "brixdesk" / "brixl", With({{"HOME", "/h"}}));
-  EXPECT_EQ(layout.Kind, platform::LayoutKind::Portable);
+  os::ProgramLayout layout =
+      os::FindProgramLayout(dir_ / "brixdesk" / "brixl", With({{"HOME", "/h"}}));
+  EXPECT_EQ(layout.Kind, os::LayoutKind::Portable);
   EXPECT_EQ(layout.Root, dir_);
   EXPECT_EQ(layout.Own, dir_ / "brixdesk");
   // A bin/ without the shared data directory beside it is not an install either.
   fs::create_directories(dir_ / "bin");
-  EXPECT_EQ(platform::FindProgramLayout(dir_ / "bin" / "brixl", With({})).Kind,
-            platform::LayoutKind::Portable);
+  EXPECT_EQ(os::FindProgramLayout(dir_ / "bin" / "brixl", With({})).Kind,
+            os::LayoutKind::Portable);
 }
 
 // Portable, the program's files are read and written beside the program, and the swap files go
@@ -114,13 +114,13 @@ TEST_F(Layouts, AnExecutableInItsOwnDirectoryIsPortable) {
 TEST_F(Layouts, PortableTheDosPathsReachTheProgramsDirectoryAndTheCopysOwn) {
   fs::create_directories(dir_ / "brixdesk");
   testing_support::WriteFile(dir_ / "brixdesk" / "BRIXB01", "topics");
-  platform::ProgramLayout layout =
-      platform::FindProgramLayout(dir_ / "brixdesk" / "brixl", With({{"HOME", "/h"}}));
-  ASSERT_EQ(layout.Kind, platform::LayoutKind::Portable);
+  os::ProgramLayout layout =
+      os::FindProgramLayout(dir_ / "brixdesk" / "brixl", With({{"HOME", "/h"}}));
+  ASSERT_EQ(layout.Kind, os::LayoutKind::Portable);
   fs::path copy = dir_ / "run" / "brixley" / "4242";
-  platform::UseProgramLayout(layout, copy);
+  os::UseProgramLayout(layout, copy);
   std::string error;
-  ASSERT_TRUE(platform::PrepareProgramDirectory(error)) << error;
+  ASSERT_TRUE(os::PrepareProgramDirectory(error)) << error;
   EXPECT_FALSE(fs::exists(dir_ / "brixdesk" / "brixopts.r"));  // nothing is copied in
   struct Case {
     const char* dosPath;
@@ -132,13 +132,13 @@ TEST_F(Layouts, PortableTheDosPathsReachTheProgramsDirectoryAndTheCopysOwn) {
       {"C:\\DEZUDAV1.$$$", copy / "DEZUDAV1.$$$"},
       {"Z:\\DEZUDAV2.$$$", copy / "DEZUDAV2.$$$"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ResolveDosPath(c.dosPath), c.host) << c.dosPath;
-  EXPECT_EQ(platform::ResolveDosPathForWriting("C:\\brixdesk\\brixopts.r", true),
+  for (const Case& c : cases) EXPECT_EQ(os::ResolveDosPath(c.dosPath), c.host) << c.dosPath;
+  EXPECT_EQ(os::ResolveDosPathForWriting("C:\\brixdesk\\brixopts.r", true),
             dir_ / "brixdesk" / "brixopts.r");
   // Without a directory for the copy the swap files resolve nowhere; the program's still do.
-  platform::UseProgramLayout(layout, {});
-  EXPECT_FALSE(platform::ResolveDosPath("C:\\DEZUDAV1.$$$"));
-  EXPECT_EQ(platform::ResolveDosPath("C:\\brixdesk\\BRIXB01"), dir_ / "brixdesk" / "BRIXB01");
+  os::UseProgramLayout(layout, {});
+  EXPECT_FALSE(os::ResolveDosPath("C:\\DEZUDAV1.$$$"));
+  EXPECT_EQ(os::ResolveDosPath("C:\\brixdesk\\BRIXB01"), dir_ / "brixdesk" / "BRIXB01");
 }
 
 TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
@@ -148,13 +148,13 @@ TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
   testing_support::WriteFile(dir_ / "share" / "brixley" / "brixopts.r", "shipped");
   testing_support::WriteFile(dir_ / "share" / "brixley" / "BRIXB01", "topics");
   fs::create_directories(dir_ / "home");
-  platform::ProgramLayout layout =
-      platform::FindProgramLayout(dir_ / "bin" / "brixl", With({{"HOME", (dir_ / "home").string()}}));
-  ASSERT_EQ(layout.Kind, platform::LayoutKind::Installed);
+  os::ProgramLayout layout =
+      os::FindProgramLayout(dir_ / "bin" / "brixl", With({{"HOME", (dir_ / "home").string()}}));
+  ASSERT_EQ(layout.Kind, os::LayoutKind::Installed);
   EXPECT_EQ(layout.Own, dir_ / "home" / ".config" / "brixley");
-  platform::UseProgramLayout(layout, dir_ / "run");
+  os::UseProgramLayout(layout, dir_ / "run");
   std::string error;
-  ASSERT_TRUE(platform::PrepareProgramDirectory(error)) << error;
+  ASSERT_TRUE(os::PrepareProgramDirectory(error)) << error;
   fs::path own = dir_ / "home" / ".config" / "brixley";
   struct Case {
     const char* dosPath;
@@ -167,23 +167,23 @@ TEST_F(Layouts, InstalledTheDosPathsReachTheUsersSharedAndRuntimeDirectories) {
       {"C:\\BrixDesk\\brixb01", dir_ / "share" / "brixley" / "BRIXB01"},
       {"C:\\DEZUDAV1.$$$", dir_ / "run" / "DEZUDAV1.$$$"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ResolveDosPath(c.dosPath), c.host) << c.dosPath;
+  for (const Case& c : cases) EXPECT_EQ(os::ResolveDosPath(c.dosPath), c.host) << c.dosPath;
   EXPECT_EQ(testing_support::ReadFile(own / "brixopts.r"), "shipped");
   // Writing a file of the program's directory always writes the user's own copy.
-  EXPECT_EQ(platform::ResolveDosPathForWriting("C:\\brixdesk\\BRIXB01", true), own / "BRIXB01");
-  EXPECT_FALSE(platform::ResolveDosPath(":\\brixdesk\\brixopts.r"));
+  EXPECT_EQ(os::ResolveDosPathForWriting("C:\\brixdesk\\BRIXB01", true), own / "BRIXB01");
+  EXPECT_FALSE(os::ResolveDosPath(":\\brixdesk\\brixopts.r"));
 }
 
 TEST_F(Layouts, InstalledWithoutHomeThePreparationSaysSo) {
   fs::create_directories(dir_ / "bin");
   fs::create_directories(dir_ / "share" / "brixley");
-  platform::ProgramLayout layout = platform::FindProgramLayout(dir_ / "bin" / "brixl", With({}));
-  ASSERT_EQ(layout.Kind, platform::LayoutKind::Installed);
-  platform::UseProgramLayout(layout, dir_);
+  os::ProgramLayout layout = os::FindProgramLayout(dir_ / "bin" / "brixl", With({}));
+  ASSERT_EQ(layout.Kind, os::LayoutKind::Installed);
+  os::UseProgramLayout(layout, dir_);
   std::string error;
-  EXPECT_FALSE(platform::PrepareProgramDirectory(error));
+  EXPECT_FALSE(os::PrepareProgramDirectory(error));
   EXPECT_NE(error.find("HOME is not set"), std::string::npos) << error;
-  EXPECT_FALSE(platform::ResolveDosPath("C:\\brixdesk\\brixopts.r"));
+  EXPECT_FALSE(os::ResolveDosPath("C:\\brixdesk\\brixopts.r"));
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ TEST_F(Layouts, TheCommandToTypeIsTheNameWhereThePathFindsThisVeryFileElseItsFul
       {"bin:" + other, exe.string()},            // a relative entry holds only in one directory
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::CommandForExecutable(exe, c.path), c.command) << c.path;
+    EXPECT_EQ(os::CommandForExecutable(exe, c.path), c.command) << c.path;
 }
 
 }  // namespace

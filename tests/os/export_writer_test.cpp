@@ -45,13 +45,13 @@ TEST(ExportStem, LettersAndDigitsInLowerCaseJoinedByDashes) {
       {"---", "text"},
       {"A very long subject name that runs on and on past forty", "a-very-long-subject-name-that-runs-on-an"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ExportStem(c.Name), c.Stem) << c.Name;
+  for (const Case& c : cases) EXPECT_EQ(os::ExportStem(c.Name), c.Stem) << c.Name;
 }
 
 TEST_F(ExportDir, ATakenNameGetsTheNextSuffixAndNoFileIsReplaced) {
-  auto first = platform::WriteExportFile(dir_, "trial-balance", "20261224-101500", "one\n");
-  auto second = platform::WriteExportFile(dir_, "trial-balance", "20261224-101500", "two\n");
-  auto third = platform::WriteExportFile(dir_, "trial-balance", "20261224-101500", "three\n");
+  auto first = os::WriteExportFile(dir_, "trial-balance", "20261224-101500", "one\n");
+  auto second = os::WriteExportFile(dir_, "trial-balance", "20261224-101500", "two\n");
+  auto third = os::WriteExportFile(dir_, "trial-balance", "20261224-101500", "three\n");
   ASSERT_TRUE(first.Ok && second.Ok && third.Ok);
   EXPECT_EQ(first.Path, dir_ / "brixley-trial-balance-20261224-101500.txt");
   EXPECT_EQ(second.Path, dir_ / "brixley-trial-balance-20261224-101500-2.txt");
@@ -65,22 +65,22 @@ TEST_F(ExportDir, ALinkInTheWayIsNotFollowed) {
   fs::path target = dir_ / "precious";
   testing_support::WriteFile(target, "keep me");
   fs::create_symlink(target, dir_ / "brixley-x-20261224-101500.txt");
-  auto result = platform::WriteExportFile(dir_, "x", "20261224-101500", "new");
+  auto result = os::WriteExportFile(dir_, "x", "20261224-101500", "new");
   ASSERT_TRUE(result.Ok);
   EXPECT_EQ(result.Path, dir_ / "brixley-x-20261224-101500-2.txt");
   EXPECT_EQ(testing_support::ReadFile(target), "keep me");
 }
 
 TEST_F(ExportDir, FailuresSayWhyAndLeaveNothing) {
-  auto missing = platform::WriteExportFile(dir_ / "absent", "x", "20261224-101500", "text");
+  auto missing = os::WriteExportFile(dir_ / "absent", "x", "20261224-101500", "text");
   EXPECT_FALSE(missing.Ok);
   EXPECT_EQ(missing.Error, "No such file or directory");
-  auto none = platform::WriteExportFile(fs::path(), "x", "20261224-101500", "text");
+  auto none = os::WriteExportFile(fs::path(), "x", "20261224-101500", "text");
   EXPECT_FALSE(none.Ok);
   EXPECT_NE(none.Error.find("BRIXLEY_EXPORT_DIR"), std::string::npos);
   if (geteuid() != 0) {  // root writes anywhere
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    auto readOnly = platform::WriteExportFile(dir_, "x", "20261224-101500", "text");
+    auto readOnly = os::WriteExportFile(dir_, "x", "20261224-101500", "text");
     EXPECT_FALSE(readOnly.Ok);
     EXPECT_EQ(readOnly.Error, "Permission denied");
   }
@@ -88,7 +88,7 @@ TEST_F(ExportDir, FailuresSayWhyAndLeaveNothing) {
 
 TEST_F(ExportDir, ANameTakenByADirectoryIsPassedOver) {
   fs::create_directories(dir_ / "brixley-x-20261224-101500.txt");
-  auto result = platform::WriteExportFile(dir_, "x", "20261224-101500", "text");
+  auto result = os::WriteExportFile(dir_, "x", "20261224-101500", "text");
   ASSERT_TRUE(result.Ok);
   EXPECT_EQ(result.Path, dir_ / "brixley-x-20261224-101500-2.txt");
 }
@@ -105,15 +105,15 @@ TEST(ExportDirectory, TheVariableElseHomeElseNone) {
       {std::nullopt, std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    platform::Environment environment;
+    os::Environment environment;
     environment.ExportDir = c.ExportDir;
     environment.Home = c.Home;
-    EXPECT_EQ(platform::ExportDirectory(environment), fs::path(c.Directory));
+    EXPECT_EQ(os::ExportDirectory(environment), fs::path(c.Directory));
   }
 }
 
 TEST(LocalTimeStamp, DateAndTimeInDigits) {
-  std::string stamp = platform::LocalTimeStamp();
+  std::string stamp = os::LocalTimeStamp();
   ASSERT_EQ(stamp.size(), 15u);
   for (size_t i = 0; i < stamp.size(); ++i)
     EXPECT_TRUE(i == 8 ? stamp[i] == '-' : (stamp[i] >= '0' && stamp[i] <= '9')) << stamp;

@@ -20,12 +20,12 @@
 
 namespace {
 
-using platform::Regs;
+using machine::Regs;
 
 const std::string AltHome = "\x1b[1;3H";
 // The same key as urxvt sends it: Alt as an Esc before Home's own sequence.
 const std::string UrxvtAltHome = "\x1b\x1b[7~";
-constexpr uint16_t AltHomeWord = platform::ShiftAlt << 8 | 0x47;
+constexpr uint16_t AltHomeWord = machine::ShiftAlt << 8 | 0x47;
 
 // A host machine running the engine with Alt + Home as its hot key, a counter of the times 09h
 // is raised for that key, and the bytes that reached the shell.
@@ -37,24 +37,24 @@ struct Rig {
   int Raised = 0;  // 09h raised for any key
   int Popups = 0;
   // The bytes the lowest 09h handler sends to the shell.
-  struct ShellLinks : platform::HostLinks {
+  struct ShellLinks : host::HostLinks {
     explicit ShellLinks(std::string& shell) : Shell(shell) {}
     void SendToShell(std::string_view bytes) override { Shell.append(bytes); }
     std::string& Shell;
   } Links{Shell};
-  platform::HostMachine Machine{Image, Links};
+  host::HostMachine Machine{Image, Links};
   resident::Engine Engine{Machine, Data};
-  platform::TerminalInput Input{"xterm"};
+  pty::TerminalInput Input{"xterm"};
 
   Rig() {
     resident::StartEngine(Engine);
     EXPECT_TRUE(resident::DefinePopupRoutine(Engine, AltHomeWord, [this] { ++Popups; }));
     resident::EnablePopupHotKey(Engine);
-    platform::FarPtr below = Machine.GetVector(platform::vec::Keyboard);
-    Machine.SetVector(platform::vec::Keyboard, Machine.AddHandler([this, below](Regs& r) {
+    machine::FarPtr below = Machine.GetVector(machine::vec::Keyboard);
+    Machine.SetVector(machine::vec::Keyboard, Machine.AddHandler([this, below](Regs& r) {
       ++Raised;
-      if (Machine.InPort(platform::PortKeyboardData) == 0x47 &&
-          (Machine.PeekByte(platform::BiosShiftState) & 0x0F) == platform::ShiftAlt)
+      if (Machine.InPort(machine::PortKeyboardData) == 0x47 &&
+          (Machine.PeekByte(machine::BiosShiftState) & 0x0F) == machine::ShiftAlt)
         ++HotKeys;
       Machine.CallFar(below, r);
     }));
@@ -65,8 +65,8 @@ struct Rig {
   void Read(const std::vector<std::string>& pieces) {
     auto toShell = [this](std::string_view bytes) { Shell.append(bytes); };
     for (const std::string& piece : pieces)
-      platform::RouteTerminalInput(Input, Machine, piece, toShell);
-    platform::RouteHeldInput(Input, Machine, toShell);
+      pty::RouteTerminalInput(Input, Machine, piece, toShell);
+    pty::RouteHeldInput(Input, Machine, toShell);
   }
 
   bool Requested() const { return Engine.Block.PendingTicks != 0; }
@@ -210,7 +210,7 @@ std::vector<std::string> Pieces(const std::string& bytes, size_t size) {
   return pieces;
 }
 
-bool IsHotKey(const platform::KeyEvent& key) { return key == platform::KeyEvent{0, 0x47, 0x08}; }
+bool IsHotKey(const terminal::KeyEvent& key) { return key == terminal::KeyEvent{0, 0x47, 0x08}; }
 
 // The bytes less a hot key they end with (in its 7-bit or 8-bit form).
 std::string WithoutHotKey(const testing_support::HostileInput& hostile) {
@@ -226,7 +226,7 @@ std::string WithoutHotKey(const testing_support::HostileInput& hostile) {
 TEST(HotKeyInput, HostileInputPassesThroughUnchangedAndTheHotKeyStillWorks) {
   for (const testing_support::HostileInput& hostile : testing_support::HostileInputs()) {
     int hotKeys = 1;
-    for (const platform::KeyEvent& key : hostile.Keys) hotKeys += IsHotKey(key) ? 1 : 0;
+    for (const terminal::KeyEvent& key : hostile.Keys) hotKeys += IsHotKey(key) ? 1 : 0;
     for (size_t piece : {size_t{1}, size_t{5}, hostile.Bytes.size()}) {
       Rig rig;
       rig.Read(Pieces(hostile.Bytes, piece));
@@ -247,12 +247,12 @@ TEST(HotKeyInput, HostileInputDuringAPopupGivesOnlyItsKeys) {
     rig.Machine.Dos.Resident = true;
     rig.Read(Pieces(hostile.Bytes, 3));
     rig.Read({"x"});
-    std::vector<platform::KeyEvent> expected;
+    std::vector<terminal::KeyEvent> expected;
     bool pasted = hostile.Bytes.starts_with("\x1b[200~");  // pasted text is no key
-    for (const platform::KeyEvent& key : hostile.Keys)
+    for (const terminal::KeyEvent& key : hostile.Keys)
       if (!IsHotKey(key) && !pasted) expected.push_back(key);
     expected.push_back({'x', 0x2D, 0});
-    std::vector<platform::KeyEvent> got(rig.Machine.KeyBuffer.begin(),
+    std::vector<terminal::KeyEvent> got(rig.Machine.KeyBuffer.begin(),
                                         rig.Machine.KeyBuffer.end());
     EXPECT_EQ(got, expected) << hostile.Name;
     EXPECT_EQ(rig.Shell, "") << hostile.Name;

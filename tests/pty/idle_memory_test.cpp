@@ -29,7 +29,7 @@ TEST(IdleMemory, TheProgramRunsOnAfterItsPagesWentBack) {
   std::unique_ptr<Shape> shape = std::make_unique<Square>();
   for (int round = 0; round < 3; ++round) {
     pollfd wait{fds[0], POLLIN, 0};
-    ASSERT_EQ(platform::PollAfterRelease(&wait, 1), 1);
+    ASSERT_EQ(pty::PollAfterRelease(&wait, 1), 1);
     EXPECT_TRUE(wait.revents & POLLIN);
     EXPECT_EQ(shape->Sides(), 4);
     EXPECT_EQ(before.at("credit"), 2);

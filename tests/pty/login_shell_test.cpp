@@ -18,7 +18,7 @@ std::string PasswordShell() {
 
 // /bin/sh is on every Debian system (dash, an essential package).
 TEST(LoginShell, ShellNamesItWhenItIsAnAbsoluteExecutableElseThePasswordDatabaseDoes) {
-  const platform::Environment saved = platform::TheEnvironment();
+  const os::Environment saved = os::TheEnvironment();
   struct Case {
     std::optional<std::string> shell;
     std::string expected;
@@ -31,12 +31,12 @@ TEST(LoginShell, ShellNamesItWhenItIsAnAbsoluteExecutableElseThePasswordDatabase
       {SOURCE_DIR "/README.md", PasswordShell()},  // not executable
   };
   for (const Case& c : cases) {
-    platform::Environment environment = saved;
+    os::Environment environment = saved;
     environment.Shell = c.shell;
-    platform::SetEnvironment(environment);
-    EXPECT_EQ(platform::LoginShell(), c.expected) << c.shell.value_or("(unset)");
+    os::SetEnvironment(environment);
+    EXPECT_EQ(pty::LoginShell(), c.expected) << c.shell.value_or("(unset)");
   }
-  platform::SetEnvironment(saved);
+  os::SetEnvironment(saved);
 }
 
 }  // namespace

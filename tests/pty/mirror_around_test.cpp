@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::ScreenMirror;
+using pty::ScreenMirror;
 
 std::string At(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";

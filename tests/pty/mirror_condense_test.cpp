@@ -110,7 +110,7 @@ std::string RichOutput(std::mt19937& random, int rows, bool odd) {
 // on the way begins one, so the odd output is compared at its end only.)
 void CompareWithWholeOutput(const std::string& output, int rows, int columns,
                             std::mt19937& random, int round, bool look) {
-  platform::ScreenMirror condensed(rows, columns);
+  pty::ScreenMirror condensed(rows, columns);
   size_t checks = 0;
   for (size_t at = 0; at < output.size();) {
     size_t piece = 1 + random() % (random() % 4 == 0 ? 16 : 20000);
@@ -118,13 +118,13 @@ void CompareWithWholeOutput(const std::string& output, int rows, int columns,
     at += piece;
     if (look && at < output.size() && checks < 3 && random() % 8 == 0) {
       ++checks;
-      platform::ScreenMirror whole(rows, columns);
+      pty::ScreenMirror whole(rows, columns);
       whole.Condense = false;
       whole.Feed(output.substr(0, at));
       ASSERT_EQ(condensed.RepaintBytes(), whole.RepaintBytes()) << "round " << round << " at " << at;
     }
   }
-  platform::ScreenMirror whole(rows, columns);
+  pty::ScreenMirror whole(rows, columns);
   whole.Condense = false;
   whole.Feed(output);
   ASSERT_EQ(condensed.RepaintBytes(), whole.RepaintBytes()) << "round " << round;
@@ -155,7 +155,7 @@ TEST(MirrorCondense, EveryKindOfOutputAtEverySize) {
 }
 
 TEST(MirrorCondense, ACharacterSplitBetweenReadsStaysWhole) {
-  platform::ScreenMirror mirror(5, 20);
+  pty::ScreenMirror mirror(5, 20);
   mirror.Feed("x\xe4");
   EXPECT_EQ(mirror.RowText(0).substr(0, 2), "x ");  // not shown before its end has come
   mirror.Feed("\xb8\xady");
@@ -165,24 +165,24 @@ TEST(MirrorCondense, ACharacterSplitBetweenReadsStaysWhole) {
 TEST(MirrorCondense, ALongRunOfLinesIsCutToTheLastScreenful) {
   std::string lines;
   for (int i = 0; i < 1000; ++i) lines += "line " + std::to_string(i) + "\r\n";
-  platform::OutputCondenser condenser;
+  pty::OutputCondenser condenser;
   std::string feed;
-  platform::CondenseOutput(condenser, lines, feed);
-  platform::FlushCondensed(condenser, feed);
+  pty::CondenseOutput(condenser, lines, feed);
+  pty::FlushCondensed(condenser, feed);
   EXPECT_LT(feed.size(), 1 + 25 * 2 + 26 * 10u);
   EXPECT_NE(feed.find("line 999\r\n"), std::string::npos);
   EXPECT_EQ(feed.find("line 900\r\n"), std::string::npos);
   // In a scroll region nothing is condensed.
-  platform::OutputCondenser inRegion;
+  pty::OutputCondenser inRegion;
   std::string region = "\x1b[5;20r" + lines, regionFeed;
-  platform::CondenseOutput(inRegion, region, regionFeed);
-  platform::FlushCondensed(inRegion, regionFeed);
+  pty::CondenseOutput(inRegion, region, regionFeed);
+  pty::FlushCondensed(inRegion, regionFeed);
   EXPECT_EQ(regionFeed, region);
 }
 
 TEST(MirrorCondense, OutputWithoutLineEndsIsFedInWritesLibvtermCanTake) {
   // libvterm puts a write's text on its stack: megabytes in one write would overflow it.
-  platform::ScreenMirror mirror(25, 80);
+  pty::ScreenMirror mirror(25, 80);
   std::string chunk(65536, 'x');
   for (int i = 0; i < 64; ++i) mirror.Feed(chunk);
   mirror.Feed("\r\nend");

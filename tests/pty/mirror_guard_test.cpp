@@ -22,7 +22,7 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 // Some row of the mirror begins with the text.
-bool Shows(const platform::ScreenMirror& mirror, const std::string& text) {
+bool Shows(const pty::ScreenMirror& mirror, const std::string& text) {
   for (int row = 0; row < 25; ++row)
     if (mirror.RowText(row).starts_with(text)) return true;
   return false;
@@ -62,11 +62,11 @@ TEST(MirrorGuard, ShellOutputThatCrashedTheMirrorIsSurvived) {
   for (const Case& c : cases) {
     std::string output = c.output + "\r\nshown";
     for (size_t cut = 0; cut <= output.size(); ++cut) {
-      platform::ScreenMirror mirror(25, 80);
+      pty::ScreenMirror mirror(25, 80);
       mirror.Feed(output.substr(0, cut));
       (void)mirror.RepaintBytes();
       mirror.Feed(output.substr(cut));
-      platform::ScreenMirror copy(25, 80);
+      pty::ScreenMirror copy(25, 80);
       copy.Feed(mirror.RepaintBytes());
       EXPECT_TRUE(Shows(mirror, "shown")) << c.name << ", cut " << cut;
       EXPECT_TRUE(Shows(copy, "shown")) << c.name << ", cut " << cut;
@@ -76,11 +76,11 @@ TEST(MirrorGuard, ShellOutputThatCrashedTheMirrorIsSurvived) {
 
 TEST(MirrorGuard, AWideCharacterOnAScreenOneColumnWideIsSurvived) {
   for (int columns : {1, 2, 3}) {
-    platform::ScreenMirror mirror(5, columns);
+    pty::ScreenMirror mirror(5, columns);
     mirror.Feed("\xec\x88\x88" "a\xe4\xb8\xad");
     mirror.Resize(5, 1);
     mirror.Feed("\xe4\xb8\xad\r\nz");
-    platform::ScreenMirror copy(5, 1);
+    pty::ScreenMirror copy(5, 1);
     copy.Feed(mirror.RepaintBytes());
     std::string rows;
     for (int row = 0; row < 5; ++row) rows += mirror.RowText(row) + "|";
@@ -96,7 +96,7 @@ TEST(MirrorGuard, AScreenShrunkUnderTheCursorIsSurvived) {
                            "\x1b[3;1Hx\x1b[1;5H", "\x1b[5\x01r", "\x1b[10;20r\x1b[15;1H"};
   for (const char* before : befores) {
     for (int rows : {1, 2, 24}) {
-      platform::ScreenMirror mirror(25, 80);
+      pty::ScreenMirror mirror(25, 80);
       mirror.Feed(before);
       mirror.Resize(rows, 80);
       mirror.Feed("shown\x1b[K");
@@ -140,7 +140,7 @@ TEST(MirrorGuard, DropsOnlyWhatLibvtermCannotTakeHoweverTheWritesAreCut) {
   };
   for (const Case& c : cases) {
     for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
-      platform::MirrorGuard guard;
+      pty::MirrorGuard guard;
       std::string out, kept;
       kept += GuardMirrorInput(guard, std::string_view(c.bytes).substr(0, cut), out);
       kept += GuardMirrorInput(guard, std::string_view(c.bytes).substr(cut), out);
@@ -236,7 +236,7 @@ TEST(MirrorGuard, PiecesOfAnySizeKeepWhatOneByteAtATimeKeeps) {
       size_t run = random() % 4 == 0 ? 1 + random() % 30 : 1;
       bytes += std::string(run, alphabet[random() % sizeof alphabet]);
     }
-    platform::MirrorGuard whole, single;
+    pty::MirrorGuard whole, single;
     std::string out, kept, keptSingly;
     for (size_t at = 0; at < bytes.size();) {
       size_t piece = 1 + random() % 80;

@@ -13,12 +13,12 @@ namespace {
 
 // The pen the repaint gives a cell written after the SGR, as the books feed the mirror.
 std::string RepaintedPen(const std::string& sgr) {
-  platform::OutputState record;
-  platform::ScreenMirror mirror(5, 20);
+  pty::OutputState record;
+  pty::ScreenMirror mirror(5, 20);
   mirror.UseFonts(record.Fonts);
   std::string marked;
   std::string output = "\x1b[" + sgr + "mX";
-  platform::TrackOutput(record, output, marked);
+  pty::TrackOutput(record, output, marked);
   mirror.Feed(marked.empty() ? output : marked);
   std::string repaint = mirror.RepaintCellBytes();
   size_t row = repaint.find("\x1b[1;1H");
@@ -75,11 +75,11 @@ namespace {
 TEST(MirrorLooks, ColumnModeClearsTheScreenAndHomesTheCursor) {
   for (const char* mode : {"\x1b[?3h", "\x1b[?3l"}) {
     SCOPED_TRACE(testing::PrintToString(mode));
-    platform::OutputState record;
-    platform::ScreenMirror mirror(5, 20);
+    pty::OutputState record;
+    pty::ScreenMirror mirror(5, 20);
     std::string marked;
     std::string output = std::string("old\r\n\x1b[3;5Hmore") + mode + "new";
-    platform::TrackOutput(record, output, marked);
+    pty::TrackOutput(record, output, marked);
     mirror.Feed(marked.empty() ? output : marked);
     EXPECT_EQ(mirror.RowText(0), "new" + std::string(17, ' '));
     for (int row = 1; row < 5; ++row) EXPECT_EQ(mirror.RowText(row), std::string(20, ' '));
@@ -99,14 +99,14 @@ namespace {
 // More looks beside the mirror than it has fonts: the cells written with the nine used last keep
 // theirs.
 TEST(MirrorLooks, CellsKeepTheirLooksBesideTheMirror) {
-  platform::OutputState record;
-  platform::ScreenMirror mirror(5, 40);
+  pty::OutputState record;
+  pty::ScreenMirror mirror(5, 40);
   mirror.UseFonts(record.Fonts);
   std::string output, marked;
   for (int colour = 1; colour <= 12; ++colour)
     output += "\x1b[4:4;58;5;" + std::to_string(colour) + "m" + static_cast<char>('a' + colour);
   output += "\x1b[0mplain\x1b[2mdim\x1b[0m";
-  platform::TrackOutput(record, output, marked);
+  pty::TrackOutput(record, output, marked);
   mirror.Feed(marked);
   std::string repaint = mirror.RepaintCellBytes();
   for (int colour = 5; colour <= 12; ++colour) {  // eight, and the dim cells: nine fonts
@@ -142,15 +142,15 @@ TEST(MirrorLooks, RowsScrolledInTakeTheBackgroundOnlyWithBackColourErase) {
   for (const Case& c : cases) {
     for (bool bce : {true, false}) {
       SCOPED_TRACE(std::string(c.Name) + (bce ? " with bce" : " without"));
-      platform::OutputState record;
+      pty::OutputState record;
       record.BackColourErase = bce;
-      platform::ScreenMirror mirror(5, 20);
+      pty::ScreenMirror mirror(5, 20);
       mirror.UseFonts(record.Fonts);
       std::string marked;
-      platform::TrackOutput(record, c.Output, marked);
+      pty::TrackOutput(record, c.Output, marked);
       mirror.Feed(marked.empty() ? c.Output : marked);
       const std::string after = "\x1b[3;10Hx";  // the pen goes on as it was
-      platform::TrackOutput(record, after, marked);
+      pty::TrackOutput(record, after, marked);
       mirror.Feed(marked.empty() ? after : marked);
       std::string repaint = mirror.RepaintCellBytes();
       std::string row = "\x1b[" + std::to_string(c.BlankRow + 1) + ";1H";

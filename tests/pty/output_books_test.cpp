@@ -16,7 +16,7 @@
 
 #include "pty/shell_books.h"
 
-namespace platform::inline pty {
+namespace pty {
 namespace {
 
 // What the books' thread kept, in the order it kept it; read only once settled.
@@ -160,4 +160,4 @@ TEST(ShellBooks, ReadersSeeEveryByteHandedOn) {
 }
 
 }  // namespace
-}  // namespace platform::pty
+}  // namespace pty

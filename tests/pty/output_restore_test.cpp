@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::OutputState;
-using platform::ScreenMirror;
+using pty::OutputState;
+using pty::ScreenMirror;
 
 // What the pop-up draws: a frame corner, text at the top left and at the bottom row, a long line
 // across the middle.
@@ -62,17 +62,17 @@ void PlayShell(ScreenMirror& terminal, const Case& c, bool popup) {
   ScreenMirror mirror(25, 80);
   mirror.Condense = false;
   terminal.Feed(c.Before);
-  platform::TrackOutput(state, c.Before);
+  pty::TrackOutput(state, c.Before);
   mirror.Feed(c.Before);
   if (popup) {
-    terminal.Feed(platform::PopupStateBytes(state));
+    terminal.Feed(pty::PopupStateBytes(state));
     terminal.Feed(PopupDrawing);
-    platform::ShellCursor cursor;
+    pty::ShellCursor cursor;
     bool visible;
     mirror.Cursor(cursor.Row, cursor.Column, visible);
     if (state.PendingWrap) cursor.CellUnder = mirror.LastCellBytes(cursor.Row, cursor.Column);
-    terminal.Feed(mirror.RepaintCellBytes() + platform::ShellStateBytes(state, cursor) +
-                  platform::UnfinishedBytes(state));
+    terminal.Feed(mirror.RepaintCellBytes() + pty::ShellStateBytes(state, cursor) +
+                  pty::UnfinishedBytes(state));
   }
   terminal.Feed(c.After);
 }
@@ -95,11 +95,11 @@ TEST(OutputRestore, ThePopupDrawsAsOnAPlainTerminalOverAnyState) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
     OutputState state;
-    platform::TrackOutput(state, c.Before);
+    pty::TrackOutput(state, c.Before);
     ScreenMirror terminal(25, 80);
     terminal.Condense = false;
     terminal.Feed(c.Before);
-    terminal.Feed(platform::PopupStateBytes(state));
+    terminal.Feed(pty::PopupStateBytes(state));
     terminal.Feed(PopupDrawing);
     EXPECT_EQ(terminal.RowText(0).substr(0, 9), "+--+ menu");
     EXPECT_EQ(terminal.RowText(24).substr(0, 3), "bar");
@@ -109,25 +109,25 @@ TEST(OutputRestore, ThePopupDrawsAsOnAPlainTerminalOverAnyState) {
 
 TEST(OutputRestore, TheCursorShapeIsSentOnlyWhenTheShellSetOne) {
   OutputState state;
-  platform::ShellCursor cursor;
-  EXPECT_EQ(platform::ShellStateBytes(state, cursor).find(" q"), std::string::npos);
-  platform::TrackOutput(state, "\x1b[4 q");
-  EXPECT_NE(platform::ShellStateBytes(state, cursor).find("\x1b[4 q"), std::string::npos);
-  platform::TrackOutput(state, "\x1b" "c");
-  EXPECT_EQ(platform::ShellStateBytes(state, cursor).find(" q"), std::string::npos);
+  pty::ShellCursor cursor;
+  EXPECT_EQ(pty::ShellStateBytes(state, cursor).find(" q"), std::string::npos);
+  pty::TrackOutput(state, "\x1b[4 q");
+  EXPECT_NE(pty::ShellStateBytes(state, cursor).find("\x1b[4 q"), std::string::npos);
+  pty::TrackOutput(state, "\x1b" "c");
+  EXPECT_EQ(pty::ShellStateBytes(state, cursor).find(" q"), std::string::npos);
 }
 
 TEST(OutputRestore, InputReportsAreOffDuringThePopupAndBackAfter) {
   OutputState state;
-  platform::TrackOutput(state, "\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[?1004h\x1b[>4;2m");
-  std::string off = platform::PopupStateBytes(state);
+  pty::TrackOutput(state, "\x1b[?1002h\x1b[?1006h\x1b[?2004h\x1b[?1004h\x1b[>4;2m");
+  std::string off = pty::PopupStateBytes(state);
   for (const char* mode : {"\x1b[?1002l", "\x1b[?2004l", "\x1b[?1004l", "\x1b[>4m"})
     EXPECT_NE(off.find(mode), std::string::npos) << testing::PrintToString(mode);
-  std::string on = platform::ShellStateBytes(state, platform::ShellCursor{});
+  std::string on = pty::ShellStateBytes(state, pty::ShellCursor{});
   for (const char* mode : {"\x1b[?1002h", "\x1b[?2004h", "\x1b[?1004h", "\x1b[>4;2m"})
     EXPECT_NE(on.find(mode), std::string::npos) << testing::PrintToString(mode);
-  platform::OutputState plain;
-  EXPECT_EQ(platform::PopupStateBytes(plain).find("\x1b[?1"), std::string::npos);
+  pty::OutputState plain;
+  EXPECT_EQ(pty::PopupStateBytes(plain).find("\x1b[?1"), std::string::npos);
 }
 
 // A hyperlink the shell left open is ended before the pop-up draws and opened again after it;
@@ -151,10 +151,10 @@ TEST(OutputRestore, AnOpenHyperlinkIsEndedForThePopupAndOpenedAgain) {
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.Name);
     OutputState state;
-    for (const std::string& write : c.Writes) platform::TrackOutput(state, write);
+    for (const std::string& write : c.Writes) pty::TrackOutput(state, write);
     EXPECT_EQ(state.Link, c.Link);
-    std::string off = platform::PopupStateBytes(state);
-    std::string on = platform::ShellStateBytes(state, platform::ShellCursor{});
+    std::string off = pty::PopupStateBytes(state);
+    std::string on = pty::ShellStateBytes(state, pty::ShellCursor{});
     EXPECT_EQ(off.find(end) != std::string::npos, !c.Link.empty());
     if (!c.Link.empty()) {
       EXPECT_NE(on.find("\x1b]" + c.Link + "\x1b\\"), std::string::npos);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::OutputState;
+using pty::OutputState;
 
 // The fields that differ from a fresh record, in a fixed order.
 std::string Describe(const OutputState& s) {
@@ -32,11 +32,11 @@ std::string Describe(const OutputState& s) {
   if (s.RegionTop || s.RegionBottom) out << "region=" << s.RegionTop << "-" << s.RegionBottom << " ";
   if (s.LeftRightMode) out << "lrmm ";
   if (s.MarginLeft || s.MarginRight) out << "margins=" << s.MarginLeft << "-" << s.MarginRight << " ";
-  if (!(s.Pen == fresh.Pen)) out << "pen=" << platform::OutputPenSgr(s.Pen).substr(1) << " ";
+  if (!(s.Pen == fresh.Pen)) out << "pen=" << pty::OutputPenSgr(s.Pen).substr(1) << " ";
   out << "col=" << s.Column << " ";
   if (s.PendingWrap) out << "wrap ";
   if (s.CursorShapeSet) out << "shape=" << s.CursorShape << " ";
-  if (s.String != platform::OpenString::None) out << "string=" << static_cast<int>(s.String) << " ";
+  if (s.String != pty::OpenString::None) out << "string=" << static_cast<int>(s.String) << " ";
   std::string text = out.str();
   return text.substr(0, text.size() - 1);
 }
@@ -44,9 +44,9 @@ std::string Describe(const OutputState& s) {
 std::string Fed(const std::string& bytes, bool byteByByte) {
   OutputState s;
   if (byteByByte) {
-    for (char ch : bytes) platform::TrackOutput(s, std::string_view(&ch, 1));
+    for (char ch : bytes) pty::TrackOutput(s, std::string_view(&ch, 1));
   } else {
-    platform::TrackOutput(s, bytes);
+    pty::TrackOutput(s, bytes);
   }
   return Describe(s);
 }
@@ -150,11 +150,11 @@ TEST(OutputState, EachSequenceLeavesItsStateWhetherFedWholeOrByteByByte) {
 
 TEST(OutputState, AResizeGivesTheWholeScreenAsRegionAndEndsTheWaitToWrap) {
   OutputState s;
-  platform::TrackOutput(s, "\x1b[3;10r" + Eighty);
+  pty::TrackOutput(s, "\x1b[3;10r" + Eighty);
   ASSERT_TRUE(s.PendingWrap);
-  platform::ResizeOutput(s, 30, 60);
+  pty::ResizeOutput(s, 30, 60);
   EXPECT_EQ(Describe(s), "col=59");
-  platform::TrackOutput(s, "\x1b[1;30r");
+  pty::TrackOutput(s, "\x1b[1;30r");
   EXPECT_EQ(s.RegionTop, 0);
 }
 
@@ -193,15 +193,15 @@ TEST(OutputState, ThePieceTheOutputBrokeOffInIsKeptToBeSentAgain) {
   for (const Piece& c : cases) {
     SCOPED_TRACE(c.Name);
     OutputState s;
-    for (const std::string& write : c.Writes) platform::TrackOutput(s, write);
-    EXPECT_EQ(platform::UnfinishedBytes(s), c.Again);
-    EXPECT_LE(s.Unfinished.size(), platform::UnfinishedBound);
+    for (const std::string& write : c.Writes) pty::TrackOutput(s, write);
+    EXPECT_EQ(pty::UnfinishedBytes(s), c.Again);
+    EXPECT_LE(s.Unfinished.size(), pty::UnfinishedBound);
     // The record itself is left inside the piece: the shell's next bytes complete it.
     OutputState whole;
     std::string all;
     for (const std::string& write : c.Writes) all += write;
-    platform::TrackOutput(whole, all + "1mX");
-    platform::TrackOutput(s, "1mX");
+    pty::TrackOutput(whole, all + "1mX");
+    pty::TrackOutput(s, "1mX");
     EXPECT_EQ(Describe(s), Describe(whole));
   }
 }
@@ -209,14 +209,14 @@ TEST(OutputState, ThePieceTheOutputBrokeOffInIsKeptToBeSentAgain) {
 TEST(OutputState, AnyStringIsEndedBeforeThePopupWhateverTheRecordSays) {
   // CAN cancels a sequence; ST then ends a string a terminal still holds (tmux holds a DCS open
   // over later escapes until ST).
-  EXPECT_EQ(platform::EndAnyStringBytes(), "\x18\x1b\\");
+  EXPECT_EQ(pty::EndAnyStringBytes(), "\x18\x1b\\");
 }
 
 TEST(OutputState, MemoryStaysBoundedOverEndlessSequences) {
   OutputState s;
-  platform::TrackOutput(s, "\x1bP" + std::string(1 << 20, 'q'));
-  platform::TrackOutput(s, "\x1b[" + std::string(1 << 20, '5'));
-  platform::TrackOutput(s, "\x1b(" + std::string(1 << 16, ' '));
+  pty::TrackOutput(s, "\x1bP" + std::string(1 << 20, 'q'));
+  pty::TrackOutput(s, "\x1b[" + std::string(1 << 20, '5'));
+  pty::TrackOutput(s, "\x1b(" + std::string(1 << 16, ' '));
   EXPECT_LE(s.P.Tokens.ParamCount, 64u);
   EXPECT_LE(s.P.Tokens.IntermediateCount, 4u);
   EXPECT_LE(sizeof(s.P.Tokens), 128u);
@@ -228,7 +228,7 @@ TEST(OutputState, TheColumnFollowsTheCursorOverRandomOutput) {
   std::mt19937 random(12);
   for (int round = 0; round < 200; ++round) {
     OutputState s;
-    platform::ScreenMirror mirror(25, 80);
+    pty::ScreenMirror mirror(25, 80);
     mirror.Condense = false;
     std::string out;
     for (int piece = 0; piece < 30; ++piece) {
@@ -244,7 +244,7 @@ TEST(OutputState, TheColumnFollowsTheCursorOverRandomOutput) {
         default: out += std::string(random() % 100, static_cast<char>('a' + random() % 26)); break;
       }
     }
-    platform::TrackOutput(s, out);
+    pty::TrackOutput(s, out);
     mirror.Feed(out);
     int row, column;
     bool visible;
@@ -263,14 +263,14 @@ namespace {
 // each SGR, and its repaint shows them again.
 TEST(OutputState, TheMirrorKeepsDimConcealedAndOverlineCellsAsAFont) {
   OutputState s;
-  platform::ScreenMirror mirror(25, 80);
+  pty::ScreenMirror mirror(25, 80);
   std::string marked;
-  platform::TrackOutput(s, "plain text, no pen", marked);
+  pty::TrackOutput(s, "plain text, no pen", marked);
   EXPECT_EQ(marked, "");
-  platform::TrackOutput(s, "\x1b[11m", marked);  // a font the shell sets gives way to the looks
+  pty::TrackOutput(s, "\x1b[11m", marked);  // a font the shell sets gives way to the looks
   EXPECT_EQ(marked, "\x1b[11m\x1b[10m");
   mirror.Feed(marked);
-  platform::TrackOutput(s, "a\x1b[2mb\x1b[8;53mc\x1b[0md", marked);
+  pty::TrackOutput(s, "a\x1b[2mb\x1b[8;53mc\x1b[0md", marked);
   EXPECT_EQ(marked, "a\x1b[2m\x1b[11mb\x1b[8;53m\x1b[12mc\x1b[0m\x1b[10md");
   mirror.Feed(marked);
   mirror.UseFonts(s.Fonts);
@@ -285,9 +285,9 @@ TEST(OutputState, TheMirrorKeepsDimConcealedAndOverlineCellsAsAFont) {
 TEST(OutputState, TheMirrorsFontIsSetOnlyWhereItMayDiffer) {
   OutputState s;
   std::string marked;
-  platform::TrackOutput(s, "\x1b[31mdebit\x1b[0m \x1b[1;38;5;12mcredit\x1b[m", marked);
+  pty::TrackOutput(s, "\x1b[31mdebit\x1b[0m \x1b[1;38;5;12mcredit\x1b[m", marked);
   EXPECT_EQ(marked, "");
-  platform::TrackOutput(s, "\x1b[2ma\x1b[0;2mb\x1b[34mc\x1b[0;8m", marked);
+  pty::TrackOutput(s, "\x1b[2ma\x1b[0;2mb\x1b[34mc\x1b[0;8m", marked);
   EXPECT_EQ(marked, "\x1b[2m\x1b[11ma\x1b[0;2m\x1b[11mb\x1b[34mc\x1b[0;8m\x1b[12m");
 
   const char* const pieces[] = {
@@ -298,14 +298,14 @@ TEST(OutputState, TheMirrorsFontIsSetOnlyWhereItMayDiffer) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     OutputState lazy, every;
-    platform::ScreenMirror lazyMirror(25, 80), everyMirror(25, 80);
+    pty::ScreenMirror lazyMirror(25, 80), everyMirror(25, 80);
     lazyMirror.UseFonts(lazy.Fonts);
     everyMirror.UseFonts(every.Fonts);
     for (int i = 0; i < 60; ++i) {
       std::string piece = pieces[random() % std::size(pieces)];
-      platform::TrackOutput(lazy, piece, marked);
+      pty::TrackOutput(lazy, piece, marked);
       lazyMirror.Feed(marked.empty() ? piece : marked);
-      platform::TrackOutput(every, piece);
+      pty::TrackOutput(every, piece);
       if (piece.back() == 'm')
         piece += "\x1b[1" + std::to_string(every.P.Font) + "m";
       everyMirror.Feed(piece);
@@ -349,11 +349,11 @@ TEST(OutputState, PiecesOfAnySizeLeaveTheStateOfOneByteAtATime) {
     std::string mirror;
     for (size_t at = 0; at < out.size();) {
       size_t piece = 1 + random() % 700;
-      platform::TrackOutput(whole, std::string_view(out).substr(at, piece));
-      platform::TrackOutput(marked, std::string_view(out).substr(at, piece), mirror);
+      pty::TrackOutput(whole, std::string_view(out).substr(at, piece));
+      pty::TrackOutput(marked, std::string_view(out).substr(at, piece), mirror);
       at += piece;
     }
-    for (char ch : out) platform::TrackOutput(single, std::string_view(&ch, 1));
+    for (char ch : out) pty::TrackOutput(single, std::string_view(&ch, 1));
     ASSERT_TRUE(whole == single) << "round " << round << ": " << testing::PrintToString(out);
     ASSERT_TRUE(marked == single) << "round " << round << ": " << testing::PrintToString(out);
   }

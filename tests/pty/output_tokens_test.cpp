@@ -11,10 +11,10 @@
 namespace {
 
 using namespace std::string_literals;
-using platform::OutputToken;
-using platform::OutputTokenKind;
-using platform::SequenceEnd;
-using platform::SequenceKind;
+using pty::OutputToken;
+using pty::OutputTokenKind;
+using pty::SequenceEnd;
+using pty::SequenceKind;
 
 std::string Hex(unsigned char byte) {
   const char digits[] = "0123456789abcdef";
@@ -52,10 +52,10 @@ std::string Describe(const OutputToken& t) {
   return d;
 }
 
-std::string Tokens(platform::OutputTokenizer& tokenizer, std::string_view bytes, std::string* joined) {
+std::string Tokens(pty::OutputTokenizer& tokenizer, std::string_view bytes, std::string* joined) {
   std::string out;
   OutputToken token;
-  for (size_t at = 0; platform::NextOutputToken(tokenizer, bytes, at, token);) {
+  for (size_t at = 0; pty::NextOutputToken(tokenizer, bytes, at, token);) {
     out += (out.empty() ? "" : " ") + Describe(token);
     if (joined) *joined += token.Bytes;
   }
@@ -111,7 +111,7 @@ const Case Cases[] = {
 
 TEST(OutputTokens, EachCaseIsCutWhereLibvtermCutsIt) {
   for (const Case& c : Cases) {
-    platform::OutputTokenizer tokenizer;
+    pty::OutputTokenizer tokenizer;
     std::string joined;
     EXPECT_EQ(Tokens(tokenizer, c.Bytes, &joined), c.Expected) << c.Name;
     EXPECT_EQ(joined, c.Bytes) << c.Name << ": every byte in exactly one token";
@@ -120,10 +120,10 @@ TEST(OutputTokens, EachCaseIsCutWhereLibvtermCutsIt) {
 
 // What ends, whatever the cut: the controls and the ends of the sequences, with their
 // parameters; the text as its bytes.
-std::string Ends(platform::OutputTokenizer& tokenizer, std::string_view bytes, std::string& text) {
+std::string Ends(pty::OutputTokenizer& tokenizer, std::string_view bytes, std::string& text) {
   std::string out;
   OutputToken token;
-  for (size_t at = 0; platform::NextOutputToken(tokenizer, bytes, at, token);) {
+  for (size_t at = 0; pty::NextOutputToken(tokenizer, bytes, at, token);) {
     if (token.Kind == OutputTokenKind::Ascii || token.Kind == OutputTokenKind::Utf8) {
       text += token.Bytes;
     } else if (token.Kind == OutputTokenKind::Control) {
@@ -140,11 +140,11 @@ std::string Ends(platform::OutputTokenizer& tokenizer, std::string_view bytes, s
 
 TEST(OutputTokens, EveryCutGivesTheSameEndsAndState) {
   for (const Case& c : Cases) {
-    platform::OutputTokenizer whole;
+    pty::OutputTokenizer whole;
     std::string wholeText;
     std::string expected = Ends(whole, c.Bytes, wholeText);
     for (size_t cut = 0; cut <= c.Bytes.size(); ++cut) {
-      platform::OutputTokenizer pieces;
+      pty::OutputTokenizer pieces;
       std::string text;
       std::string_view bytes = c.Bytes;
       std::string ends = Ends(pieces, bytes.substr(0, cut), text);
@@ -159,23 +159,23 @@ TEST(OutputTokens, EveryCutGivesTheSameEndsAndState) {
 TEST(OutputTokens, TheTokenizerSaysWhatItIsInsideOf) {
   struct Place {
     std::string Bytes;
-    platform::TokenizerPlace Expected;
+    pty::TokenizerPlace Expected;
     bool EscapeStart;
   } places[] = {
-      {"text", platform::TokenizerPlace::Ground, false},
-      {"\x1b", platform::TokenizerPlace::Escape, true},
-      {"\x1b(", platform::TokenizerPlace::Escape, false},
-      {"\x1b[1", platform::TokenizerPlace::Csi, false},
-      {"\x1b]0;", platform::TokenizerPlace::String, false},
-      {"\x1bPq\x1b", platform::TokenizerPlace::StringEsc, false},
+      {"text", pty::TokenizerPlace::Ground, false},
+      {"\x1b", pty::TokenizerPlace::Escape, true},
+      {"\x1b(", pty::TokenizerPlace::Escape, false},
+      {"\x1b[1", pty::TokenizerPlace::Csi, false},
+      {"\x1b]0;", pty::TokenizerPlace::String, false},
+      {"\x1bPq\x1b", pty::TokenizerPlace::StringEsc, false},
   };
   for (const Place& p : places) {
-    platform::OutputTokenizer tokenizer;
+    pty::OutputTokenizer tokenizer;
     Tokens(tokenizer, p.Bytes, nullptr);
-    EXPECT_EQ(platform::PlaceOf(tokenizer), p.Expected) << testing::PrintToString(p.Bytes);
-    EXPECT_EQ(platform::AtEscapeStart(tokenizer), p.EscapeStart) << testing::PrintToString(p.Bytes);
-    platform::ResetTokenizer(tokenizer);
-    EXPECT_EQ(platform::PlaceOf(tokenizer), platform::TokenizerPlace::Ground);
+    EXPECT_EQ(pty::PlaceOf(tokenizer), p.Expected) << testing::PrintToString(p.Bytes);
+    EXPECT_EQ(pty::AtEscapeStart(tokenizer), p.EscapeStart) << testing::PrintToString(p.Bytes);
+    pty::ResetTokenizer(tokenizer);
+    EXPECT_EQ(pty::PlaceOf(tokenizer), pty::TokenizerPlace::Ground);
   }
 }
 

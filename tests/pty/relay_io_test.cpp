@@ -35,38 +35,38 @@ std::string Pattern(size_t length) {
 TEST(ByteQueue, WhatTheDescriptorDoesNotTakeWaitsInOrder) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);
-  platform::ByteQueue queue;
+  pty::ByteQueue queue;
   std::string sent = Pattern(1 << 20);  // far more than a pipe holds
-  platform::QueueBytes(queue, sent.substr(0, 300000));
-  EXPECT_EQ(platform::FlushQueue(queue, pipeFds[1]), platform::Flush::Waiting);
-  EXPECT_GT(platform::QueuedBytes(queue), 0u);
-  platform::QueueBytes(queue, sent.substr(300000));
+  pty::QueueBytes(queue, sent.substr(0, 300000));
+  EXPECT_EQ(pty::FlushQueue(queue, pipeFds[1]), pty::Flush::Waiting);
+  EXPECT_GT(pty::QueuedBytes(queue), 0u);
+  pty::QueueBytes(queue, sent.substr(300000));
   std::string received;
-  for (int round = 0; round < 1000 && platform::QueuedBytes(queue) > 0; ++round) {
+  for (int round = 0; round < 1000 && pty::QueuedBytes(queue) > 0; ++round) {
     received += Drain(pipeFds[0]);
-    platform::FlushQueue(queue, pipeFds[1]);
+    pty::FlushQueue(queue, pipeFds[1]);
   }
   received += Drain(pipeFds[0]);
-  EXPECT_EQ(platform::QueuedBytes(queue), 0u);
+  EXPECT_EQ(pty::QueuedBytes(queue), 0u);
   EXPECT_TRUE(received == sent);
   // Emptied, the queue gives the room the megabyte needed back.
   EXPECT_LE(queue.Bytes.capacity(), 65536u);
   // The reader gone: the queue can never be written.
   signal(SIGPIPE, SIG_IGN);
   close(pipeFds[0]);
-  platform::QueueBytes(queue, "more");
-  EXPECT_EQ(platform::FlushQueue(queue, pipeFds[1]), platform::Flush::Gone);
+  pty::QueueBytes(queue, "more");
+  EXPECT_EQ(pty::FlushQueue(queue, pipeFds[1]), pty::Flush::Gone);
   close(pipeFds[1]);
 }
 
 TEST(ByteQueue, DroppedBytesAreGoneAndTheQueueGoesOn) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);
-  platform::ByteQueue queue;
-  platform::QueueBytes(queue, "typed ahead");
-  platform::DropQueued(queue);
-  platform::QueueBytes(queue, "\x03");
-  EXPECT_EQ(platform::FlushQueue(queue, pipeFds[1]), platform::Flush::Empty);
+  pty::ByteQueue queue;
+  pty::QueueBytes(queue, "typed ahead");
+  pty::DropQueued(queue);
+  pty::QueueBytes(queue, "\x03");
+  EXPECT_EQ(pty::FlushQueue(queue, pipeFds[1]), pty::Flush::Empty);
   EXPECT_EQ(Drain(pipeFds[0]), "\x03");
   close(pipeFds[0]);
   close(pipeFds[1]);
@@ -91,17 +91,17 @@ TEST(ShellSignals, FoundOnlyWhileTheTerminalGeneratesSignals) {
       {"plain text", std::string::npos}, {"ab\x03" "cd", 2},   {"\x1c", 0},
       {"x\x1a", 1},                      {"\x1b[A\x03\x03", 3}, {"", std::string::npos},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::SignalCharacterAt(master, c.Bytes), c.At);
+  for (const Case& c : cases) EXPECT_EQ(pty::SignalCharacterAt(master, c.Bytes), c.At);
   // Another interrupt character, and none while signals are off or input is not flushed.
   modes.c_cc[VINTR] = 'q';
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  EXPECT_EQ(platform::SignalCharacterAt(master, "a\x03q"), 2u);
+  EXPECT_EQ(pty::SignalCharacterAt(master, "a\x03q"), 2u);
   modes.c_lflag |= NOFLSH;
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  EXPECT_EQ(platform::SignalCharacterAt(master, "q"), std::string::npos);
+  EXPECT_EQ(pty::SignalCharacterAt(master, "q"), std::string::npos);
   modes.c_lflag &= static_cast<tcflag_t>(~(NOFLSH | ISIG));
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &modes), 0);
-  EXPECT_EQ(platform::SignalCharacterAt(master, "q\x1c"), std::string::npos);
+  EXPECT_EQ(pty::SignalCharacterAt(master, "q\x1c"), std::string::npos);
   close(master);
   close(slave);
 }
@@ -136,7 +136,7 @@ TEST(ShellSignals, AnInterruptGetsThroughAFullInputOnceItIsDropped) {
     written += static_cast<size_t>(put);
   }
   ASSERT_GT(written, 4096u);  // the terminal's input is full
-  platform::DropPendingShellInput(master);
+  pty::DropPendingShellInput(master);
   ASSERT_EQ(write(master, "\x03", 1), 1);
   // Not interrupted, the child would end by itself after its sleep, with status 0.
   int status = 0;

@@ -10,9 +10,9 @@ namespace {
 
 // A mirror that plays the real terminal: it receives the repaint over a screen of garbage.
 void ExpectRepaintReproduces(const std::string& shellOutput, int rows = 25, int columns = 80) {
-  platform::ScreenMirror shell(rows, columns);
+  pty::ScreenMirror shell(rows, columns);
   shell.Feed(shellOutput);
-  platform::ScreenMirror terminal(rows, columns);
+  pty::ScreenMirror terminal(rows, columns);
   terminal.Feed(shellOutput);                         // what the terminal showed before ...
   terminal.Feed("\x1b[?25l\x1b[44;33m\x1b[2J\x1b[5;5HPOPUP OVER IT\x1b[4 q");  // ... the pop-up
   terminal.Feed(shell.RepaintBytes());
@@ -59,7 +59,7 @@ TEST(ScreenMirror, RepaintGivesTheShellsScreenBack) {
 // cursor: the text after them starts where they stood. (The mirror has no way to answer them: it
 // drops what libvterm would send back.)
 TEST(ScreenMirror, QueriesTakeNoCellsAndResizeKeepsTheMirror) {
-  platform::ScreenMirror mirror(25, 80);
+  pty::ScreenMirror mirror(25, 80);
   mirror.Feed("\x1b[c\x1b[6n\x1b[5n\x1b[>cabc");
   EXPECT_EQ(mirror.RowText(0).substr(0, 3), "abc");
   EXPECT_EQ(mirror.RowText(0).find_first_not_of(' ', 3), std::string::npos) << mirror.RowText(0);
@@ -87,7 +87,7 @@ TEST(ScreenMirror, ACharacterSplitAcrossWritesIsKept) {
   for (bool condense : {false, true}) {
     for (size_t cut = 1; cut < output.size(); ++cut) {
       SCOPED_TRACE(testing::Message() << "cut at " << cut << (condense ? " condensed" : ""));
-      platform::ScreenMirror whole(5, 40), split(5, 40);
+      pty::ScreenMirror whole(5, 40), split(5, 40);
       whole.Condense = split.Condense = condense;
       whole.Feed(output);
       split.Feed(output.substr(0, cut));

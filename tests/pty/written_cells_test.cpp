@@ -11,7 +11,7 @@
 namespace {
 
 // A host not yet running: what it shows goes straight to standard output.
-std::unique_ptr<platform::Host, platform::HostDeleter> host = platform::MakePtyHost();
+std::unique_ptr<pty::Host, pty::HostDeleter> host = pty::MakePtyHost();
 
 // What ShowWrittenCells writes to standard output (a pipe here).
 std::string Shown(const std::function<void()>& write) {
@@ -20,7 +20,7 @@ std::string Shown(const std::function<void()>& write) {
   int saved = dup(STDOUT_FILENO);
   dup2(pipeFds[1], STDOUT_FILENO);
   write();
-  platform::ShowWrittenCells(*host);
+  pty::ShowWrittenCells(*host);
   dup2(saved, STDOUT_FILENO);
   close(saved);
   close(pipeFds[1]);
@@ -40,10 +40,12 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(WrittenCells, ARowOfAMessageIsOneRunWithItsColourOnce) {
   std::string out = Shown([] {
     // As the swap message writes its row: blanks over the row, then the text over them.
-    for (int column = 1; column <= 80; ++column) platform::ShowCellOnTerminal(*host, column, 25, {' ', 0x4F});
+    for (int column = 1; column <= 80; ++column)
+      pty::ShowCellOnTerminal(*host, column, 25, {' ', 0x4F});
     const std::string text = "Swapping out...";
     for (size_t i = 0; i < text.size(); ++i)
-      platform::ShowCellOnTerminal(*host, static_cast<int>(i) + 3, 25, {static_cast<uint8_t>(text[i]), 0x4F});
+      pty::ShowCellOnTerminal(*host, static_cast<int>(i) + 3, 25,
+                              {static_cast<uint8_t>(text[i]), 0x4F});
   });
   EXPECT_EQ(out.find("\x1b[25;1H"), 0u);
   EXPECT_EQ(Count(out, "H"), 1u);      // one cursor move
@@ -54,9 +56,9 @@ TEST(WrittenCells, ARowOfAMessageIsOneRunWithItsColourOnce) {
 
 TEST(WrittenCells, CellsApartGetTheirOwnMovesAndColours) {
   std::string out = Shown([] {
-    platform::ShowCellOnTerminal(*host, 5, 2, {'a', 0x07});
-    platform::ShowCellOnTerminal(*host, 6, 2, {'b', 0x70});
-    platform::ShowCellOnTerminal(*host, 1, 1, {'c', 0x70});
+    pty::ShowCellOnTerminal(*host, 5, 2, {'a', 0x07});
+    pty::ShowCellOnTerminal(*host, 6, 2, {'b', 0x70});
+    pty::ShowCellOnTerminal(*host, 1, 1, {'c', 0x70});
   });
   // In screen order: the cell of row 1 first, then the two of row 2 (one move for both).
   EXPECT_EQ(Count(out, "H"), 2u);

@@ -16,9 +16,9 @@
 namespace {
 
 using namespace resident_test;
-using platform::FarPtr;
-using platform::SimulatedMachine;
-namespace vec = platform::vec;
+using machine::FarPtr;
+using support::SimulatedMachine;
+namespace vec = machine::vec;
 
 void PopUp(Scenario& s) {
   s.HotKey();
@@ -51,20 +51,20 @@ struct ForegroundPages {
   std::vector<uint8_t> Frame0, Frame3;
 
   void MapAndFill(SimulatedMachine& sim) {
-    Handle = platform::EmsAllocate(sim, 2).Value;
-    platform::EmsMap(sim, Handle, 1, 0);
-    platform::EmsMap(sim, Handle, 0, 3);
+    Handle = machine::EmsAllocate(sim, 2).Value;
+    machine::EmsMap(sim, Handle, 1, 0);
+    machine::EmsMap(sim, Handle, 0, 3);
     Frame0.assign(16384, 0xA1);
     Frame3.assign(16384, 0x3C);
-    sim.WriteMemory(platform::Linear(0xE000, 0), Frame0);
-    sim.WriteMemory(platform::Linear(0xE000, 0) + 3 * 16384, Frame3);
+    sim.WriteMemory(machine::Linear(0xE000, 0), Frame0);
+    sim.WriteMemory(machine::Linear(0xE000, 0) + 3 * 16384, Frame3);
   }
   bool Unchanged(SimulatedMachine& sim) const {
     std::vector<uint8_t> f0(16384), f3(16384);
-    sim.ReadMemory(platform::Linear(0xE000, 0), f0);
-    sim.ReadMemory(platform::Linear(0xE000, 0) + 3 * 16384, f3);
-    return sim.Ems.Physical[0] == platform::SimEmsMapping{Handle, 1} &&
-           sim.Ems.Physical[3] == platform::SimEmsMapping{Handle, 0} && f0 == Frame0 &&
+    sim.ReadMemory(machine::Linear(0xE000, 0), f0);
+    sim.ReadMemory(machine::Linear(0xE000, 0) + 3 * 16384, f3);
+    return sim.Ems.Physical[0] == support::SimEmsMapping{Handle, 1} &&
+           sim.Ems.Physical[3] == support::SimEmsMapping{Handle, 0} && f0 == Frame0 &&
            f3 == Frame3 && sim.Ems.SavedMaps.empty();
   }
 };
@@ -97,7 +97,7 @@ TEST(ExpandedStore, PagesGoThroughPhysicalPage0WithThePageMapSavedAroundEveryTra
   Scenario s(WithExpandedMemory(64, 64));
   std::vector<std::string> calls;
   FarPtr ems = s.Sim.GetVector(vec::Expanded);
-  s.Sim.SetVector(vec::Expanded, s.Sim.AddHandler([&](platform::Regs& r) {
+  s.Sim.SetVector(vec::Expanded, s.Sim.AddHandler([&](machine::Regs& r) {
     if (r.AH() == 0x44)
       calls.push_back("map " + std::to_string(r.BX) + ">" + std::to_string(r.AL()));
     if (r.AH() == 0x47) calls.push_back("save");
@@ -210,7 +210,7 @@ TEST(ExpandedStore, TheFirstSaveFailingEndsTheProgramAndGivesThePagesBack) {
   EXPECT_TRUE(o.Ended);
   EXPECT_EQ(o.ExitCode, 1);
   EXPECT_EQ(s.ConsoleOutput(), "Error attempting to swap memory - program aborting\r\n");
-  EXPECT_EQ(platform::EmsFreePages(s.Sim).Value, 64);
+  EXPECT_EQ(machine::EmsFreePages(s.Sim).Value, 64);
 }
 
 TEST(ExpandedStore, AnAllocationThatFailsFallsBackToTheDisk) {
@@ -235,10 +235,10 @@ TEST(ExpandedMemoryFits, NeedsAManagerThatIsPresentReadyLocalAndLargeEnough) {
       {"no page frame", [](SimulatedMachine& m) { m.Ems.FrameSegment = 0; }, 0, false},
       {"a bare interrupt return in 67h",
        [](SimulatedMachine& m) {
-         m.SetVector(vec::Expanded, m.AddHandler({}, {{platform::OpIret}, 0}));
+         m.SetVector(vec::Expanded, m.AddHandler({}, {{machine::OpIret}, 0}));
        },
        0, false},
-      {"no driver", [](SimulatedMachine& m) { m.SetVector(vec::Expanded, platform::NullFar); }, 0,
+      {"no driver", [](SimulatedMachine& m) { m.SetVector(vec::Expanded, machine::NullFar); }, 0,
        false},
       {"the device is not ready", [](SimulatedMachine& m) { m.Ems.DeviceNotReady = true; }, 0,
        false},

@@ -21,11 +21,11 @@
 namespace {
 
 using namespace resident_test;
-using platform::FarPtr;
-using platform::SimulatedMachine;
-namespace vec = platform::vec;
+using machine::FarPtr;
+using support::SimulatedMachine;
+namespace vec = machine::vec;
 
-constexpr uint16_t HiddenSystem = platform::AttrHidden | platform::AttrSystem;
+constexpr uint16_t HiddenSystem = machine::AttrHidden | machine::AttrSystem;
 
 std::string Padded(const std::string& text, size_t width) {
   return text + std::string(width - text.size(), ' ');
@@ -40,7 +40,7 @@ struct ExchangeWatch {
 
   void Install(SimulatedMachine& sim) {
     FarPtr dos = sim.GetVector(vec::Dos);
-    sim.SetVector(vec::Dos, sim.AddHandler([this, &sim, dos](platform::Regs& r) {
+    sim.SetVector(vec::Dos, sim.AddHandler([this, &sim, dos](machine::Regs& r) {
       if (r.AH() == 0x3C && r.In && std::strcmp(static_cast<const char*>(r.In), SwapFile2) == 0) {
         Rows.push_back(sim.ScreenRow(25));
         bool grey = true;
@@ -85,7 +85,7 @@ TEST(SwapRegion, WhileResidentTheImageIsNotInMemoryAndAPopupBringsItBackIntact) 
 TEST(SwapRegion, DuringAPopupTheBlockIsTheLastOneAndHoldsTheKeptParagraphs) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  uint32_t mcb = platform::Linear(ProgramPsp - 1, 0);
+  uint32_t mcb = machine::Linear(ProgramPsp - 1, 0);
   uint8_t typeInside = 0;
   uint16_t sizeInside = 0;
   s.DuringPopup = [&] {
@@ -102,8 +102,8 @@ TEST(SwapRegion, DuringAPopupTheBlockIsTheLastOneAndHoldsTheKeptParagraphs) {
 TEST(SwapRegion, DuringAPopupTheVectorsAreThoseOfTheProgramAndAfterItThoseOfTheSystem) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  FarPtr laterKeyboard = platform::InstallLaterHandler(s.Sim, vec::Keyboard);
-  FarPtr programsOwn = s.Sim.AddHandler([](platform::Regs&) {});
+  FarPtr laterKeyboard = support::InstallLaterHandler(s.Sim, vec::Keyboard);
+  FarPtr programsOwn = s.Sim.AddHandler([](machine::Regs&) {});
   std::vector<FarPtr> keyboardInside, userInside;
   s.DuringPopup = [&] {
     keyboardInside.push_back(s.Sim.GetVector(vec::Keyboard));
@@ -112,13 +112,13 @@ TEST(SwapRegion, DuringAPopupTheVectorsAreThoseOfTheProgramAndAfterItThoseOfTheS
   };
   PopUp(s);
   EXPECT_EQ(s.Sim.GetVector(vec::Keyboard), laterKeyboard);
-  EXPECT_EQ(s.Sim.GetVector(0x60), platform::NullFar);
+  EXPECT_EQ(s.Sim.GetVector(0x60), machine::NullFar);
   PopUp(s);
   ASSERT_EQ(s.Popups, 2);
   EXPECT_EQ(keyboardInside[0], s.E().Own[vec::Keyboard]);
-  EXPECT_EQ(userInside[0], platform::NullFar);
+  EXPECT_EQ(userInside[0], machine::NullFar);
   EXPECT_EQ(userInside[1], programsOwn);
-  EXPECT_GT(platform::LaterHandlerCalls(s.Sim, laterKeyboard), 0);
+  EXPECT_GT(support::LaterHandlerCalls(s.Sim, laterKeyboard), 0);
 }
 
 TEST(DiskStore, AfterAnyNumberOfPopupsOnlySwapFile1ExistsHiddenAndSystem) {
@@ -151,7 +151,7 @@ TEST(DiskStore, TransfersGoIn32KbPiecesTheRemainderLast) {
   ASSERT_TRUE(s.Start().Returned);
   std::vector<uint16_t> writes, reads;
   FarPtr dos = s.Sim.GetVector(vec::Dos);
-  s.Sim.SetVector(vec::Dos, s.Sim.AddHandler([&](platform::Regs& r) {
+  s.Sim.SetVector(vec::Dos, s.Sim.AddHandler([&](machine::Regs& r) {
     if (r.AH() == 0x40 && r.BX > 4) writes.push_back(r.CX);
     if (r.AH() == 0x3F && r.BX > 4) reads.push_back(r.CX);
     s.Sim.CallFar(dos, r);
@@ -176,7 +176,7 @@ TEST(DiskStore, TwiceTheSwapSizeFreeIsNotEnoughAndOneByteMoreIs) {
   // The kept paragraphs are chosen so that DOS can report both byte counts exactly.
   uint16_t keep = static_cast<uint16_t>(resident::ProgramParagraphs(probe.E()) + HeapReserve);
   auto size = [](uint16_t k) { return int64_t{k} * 16 - resident::SwapRegionOffset; };
-  while (!platform::FreeSpaceRepresentable(2 * size(keep) + 1)) ++keep;
+  while (!support::FreeSpaceRepresentable(2 * size(keep) + 1)) ++keep;
   for (int64_t extra : {0, 1}) {
     Scenario s;
     ASSERT_TRUE(s.Start().Returned);
@@ -222,7 +222,7 @@ TEST(DiskStore, ASwapFileDeletedBehindTheProgramsBackMakesEveryHotKeyOnlyBeep) {
     EXPECT_EQ(s.Bells(), press);
   }
   EXPECT_EQ(s.Popups, 0);
-  EXPECT_EQ(s.E().Swap.SwapError, platform::DosErrorFileNotFound);
+  EXPECT_EQ(s.E().Swap.SwapError, machine::DosErrorFileNotFound);
   EXPECT_TRUE(s.FreedMemoryHolds(5));
   EXPECT_TRUE(s.Hooked(vec::Keyboard));
 }
@@ -295,7 +295,7 @@ TEST(SwapMessages, SwappingInAndOutShowOnRow25AndTheRowComesBack) {
     ASSERT_TRUE(s.E().Swap.ShowMessages);
     s.Sim.SetVideoMode(c.Mode);
     s.Sim.WriteScreen(1, 25, "C:\\> dir", 0x1E);
-    platform::VideoSetCursor(s.Sim, 0, 9, 4);
+    machine::VideoSetCursor(s.Sim, 0, 9, 4);
     PopUp(s);
     SCOPED_TRACE(int(c.Mode));
     ASSERT_EQ(watch.Rows.size(), 2u);
@@ -319,10 +319,10 @@ TEST(SwapMessages, NothingIsWrittenInAGraphicsMode) {
   ASSERT_TRUE(s.Sim.Run([&] { s.InstallAfterStart(); }).WentResident);
   s.Sim.SetVideoMode(0x12);
   std::vector<uint8_t> before(4000), after(4000);
-  s.Sim.ReadMemory(platform::Linear(0xB800, 0), before);
+  s.Sim.ReadMemory(machine::Linear(0xB800, 0), before);
   int videoCalls = s.Sim.BiosCalls(vec::Video);
   PopUp(s);
-  s.Sim.ReadMemory(platform::Linear(0xB800, 0), after);
+  s.Sim.ReadMemory(machine::Linear(0xB800, 0), after);
   EXPECT_EQ(s.Popups, 1);
   EXPECT_EQ(before, after);
   EXPECT_EQ(s.Sim.BiosCalls(vec::Video) - videoCalls, 2);  // the mode asked, twice, and no more
@@ -376,7 +376,7 @@ TEST(DiskStore, ADamagedSwapFileIsNeverLoadedBack) {
     Scenario s;
     ASSERT_TRUE(s.Install().WentResident) << c.Name;
     s.ForegroundFillsFreedMemory(9);
-    c.Damage(s.Sim.Dos.Files.at(platform::SimulatedDosName(s.Sim, SwapFile1)).Bytes);
+    c.Damage(s.Sim.Dos.Files.at(support::SimulatedDosName(s.Sim, SwapFile1)).Bytes);
     EXPECT_TRUE(s.Sim.Run([&] { PopUp(s); }).Returned) << c.Name;
     EXPECT_EQ(s.Popups, 0) << c.Name;
     EXPECT_TRUE(s.FreedMemoryHolds(9)) << c.Name;

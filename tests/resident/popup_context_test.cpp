@@ -12,9 +12,9 @@
 namespace {
 
 using namespace resident_test;
-using platform::FarPtr;
-using platform::SimulatedMachine;
-namespace vec = platform::vec;
+using machine::FarPtr;
+using support::SimulatedMachine;
+namespace vec = machine::vec;
 
 TEST(Popup, TheHotKeyPressedDuringAPopupDoesNothingAndNobodySeesIt) {
   Scenario s;
@@ -58,9 +58,9 @@ TEST(Popup, RunsInTheProgramsOwnContextAndGivesTheInterruptedOneBack) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
   resident::Engine& e = s.E();
-  FarPtr foregroundDta = platform::MakeFar(0x0800, 0x0100);
-  platform::DosSetDta(s.Sim, foregroundDta);
-  platform::DosSetBreakChecking(s.Sim, true);
+  FarPtr foregroundDta = machine::MakeFar(0x0800, 0x0100);
+  machine::DosSetDta(s.Sim, foregroundDta);
+  machine::DosSetBreakChecking(s.Sim, true);
   FarPtr systemBreak = s.Sim.GetVector(vec::CtrlBreak);
   FarPtr systemDos = s.Sim.GetVector(vec::Dos);
   struct Seen {
@@ -69,22 +69,22 @@ TEST(Popup, RunsInTheProgramsOwnContextAndGivesTheInterruptedOneBack) {
     bool BreakChecking, Busy;
   } seen{};
   s.DuringPopup = [&] {
-    seen = {platform::DosGetPsp(s.Sim),
-            platform::DosGetDta(s.Sim),
+    seen = {machine::DosGetPsp(s.Sim),
+            machine::DosGetDta(s.Sim),
             s.Sim.GetVector(vec::CtrlBreak),
             s.Sim.GetVector(vec::CtrlC),
             s.Sim.GetVector(vec::CriticalError),
             s.Sim.GetVector(vec::Dos),
             s.Sim.GetVector(0x34),
             s.Sim.GetVector(0x3F),
-            platform::DosGetBreakChecking(s.Sim),
+            machine::DosGetBreakChecking(s.Sim),
             (e.Block.BusyFlags & resident::BusyPopup) != 0};
   };
   s.HotKey();
   s.Sim.Tick();
   ASSERT_EQ(s.Popups, 1);
   EXPECT_EQ(seen.Psp, ProgramPsp);
-  EXPECT_EQ(seen.Dta, platform::MakeFar(ProgramPsp, 0x80));
+  EXPECT_EQ(seen.Dta, machine::MakeFar(ProgramPsp, 0x80));
   EXPECT_EQ(seen.Break, e.BareReturn);
   EXPECT_EQ(seen.CtrlC, e.BareReturn);
   EXPECT_EQ(seen.CriticalError, e.CriticalErrorHandler);
@@ -94,9 +94,9 @@ TEST(Popup, RunsInTheProgramsOwnContextAndGivesTheInterruptedOneBack) {
   EXPECT_NE(seen.Runtime34, s.Sim.Dos.Programs.at(ProgramPsp).VectorsAtStart[0x34]);
   EXPECT_FALSE(seen.BreakChecking);
   EXPECT_TRUE(seen.Busy);
-  EXPECT_EQ(platform::DosGetPsp(s.Sim), 0x0800);
-  EXPECT_EQ(platform::DosGetDta(s.Sim), foregroundDta);
-  EXPECT_TRUE(platform::DosGetBreakChecking(s.Sim));
+  EXPECT_EQ(machine::DosGetPsp(s.Sim), 0x0800);
+  EXPECT_EQ(machine::DosGetDta(s.Sim), foregroundDta);
+  EXPECT_TRUE(machine::DosGetBreakChecking(s.Sim));
   EXPECT_EQ(s.Sim.GetVector(vec::CtrlBreak), systemBreak);
   EXPECT_EQ(s.Sim.GetVector(vec::Dos), systemDos);
   EXPECT_EQ(e.Block.BusyFlags, 0);
@@ -106,10 +106,10 @@ TEST(Popup, RunsInTheProgramsOwnContextAndGivesTheInterruptedOneBack) {
 TEST(Popup, ACriticalErrorReachesTheProgramAsIoError150Up) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  platform::DosResult opened{true, 0};
+  machine::DosResult opened{true, 0};
   s.DuringPopup = [&] {
     s.Sim.Dos.CriticalErrorOnNextFileCall = 2;  // drive not ready
-    opened = platform::DosOpen(s.Sim, "A:\\TOPIC", 0);
+    opened = machine::DosOpen(s.Sim, "A:\\TOPIC", 0);
   };
   s.HotKey();
   s.Sim.Tick();
@@ -121,7 +121,7 @@ TEST(Popup, TheCriticalErrorHandlerFailsTheCallOnDos3AndIgnoresItOnDos2) {
   for (uint8_t major : {2, 3}) {
     Scenario s([&](SimulatedMachine& m) { m.SetDosVersion(major, major == 3 ? 30 : 11); });
     ASSERT_TRUE(s.Start().Returned);
-    platform::Regs r;
+    machine::Regs r;
     r.DI = 0x0C;
     s.Sim.CallFar(s.E().CriticalErrorHandler, r);
     EXPECT_EQ(r.AL(), major == 2 ? 0 : 3);
@@ -143,9 +143,9 @@ TEST(Popup, OnDos2ThePspSwitchesAreGuardedByTheCriticalErrorFlag) {
 TEST(Popup, TheMouseCursorIsHiddenAndItsHandlerSetAside) {
   Scenario s([](SimulatedMachine& m) { m.InstallMouse(); });
   ASSERT_TRUE(s.Install().WentResident);
-  FarPtr foregroundMouse = s.Sim.AddHandler([](platform::Regs&) {});
-  platform::MouseExchangeHandler(s.Sim, {0x1F, foregroundMouse});
-  platform::MouseShow(s.Sim);
+  FarPtr foregroundMouse = s.Sim.AddHandler([](machine::Regs&) {});
+  machine::MouseExchangeHandler(s.Sim, {0x1F, foregroundMouse});
+  machine::MouseShow(s.Sim);
   FarPtr handlerInside = 1;
   int cursorInside = 0;
   s.DuringPopup = [&] {
@@ -154,7 +154,7 @@ TEST(Popup, TheMouseCursorIsHiddenAndItsHandlerSetAside) {
   };
   s.HotKey();
   s.Sim.Tick();
-  EXPECT_EQ(handlerInside, platform::NullFar);
+  EXPECT_EQ(handlerInside, machine::NullFar);
   EXPECT_LT(cursorInside, 0);
   EXPECT_EQ(s.Sim.Mouse.Handler, foregroundMouse);
   EXPECT_EQ(s.Sim.Mouse.Mask, 0x1F);

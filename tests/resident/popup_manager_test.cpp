@@ -12,9 +12,9 @@
 namespace {
 
 using namespace resident_test;
-using platform::FarPtr;
-using platform::SimulatedMachine;
-namespace vec = platform::vec;
+using machine::FarPtr;
+using support::SimulatedMachine;
+namespace vec = machine::vec;
 
 constexpr uint8_t AlwaysTaken[] = {0x05, 0x08, 0x09, 0x13, 0x16, 0x25, 0x26, 0x28};
 constexpr uint8_t TakenFromVersion10[] = {0x10, 0x14, 0x17};
@@ -69,12 +69,12 @@ TEST(ManagerStart, FindsTheCriticalErrorFlagWhereEachDosVersionKeepsIt) {
     ASSERT_TRUE(s.Start().Returned);
     const resident::DosState& dos = s.E().Block.Dos;
     SCOPED_TRACE(testing::Message() << int(c.Major) << "." << int(c.Minor));
-    EXPECT_EQ(platform::Linear(dos.InDosFlag), s.Sim.InDosLinear());
-    EXPECT_EQ(int(platform::Linear(dos.CriticalErrorFlag)) - int(platform::Linear(dos.InDosFlag)),
+    EXPECT_EQ(machine::Linear(dos.InDosFlag), s.Sim.InDosLinear());
+    EXPECT_EQ(int(machine::Linear(dos.CriticalErrorFlag)) - int(machine::Linear(dos.InDosFlag)),
               c.Distance);
     EXPECT_EQ(dos.CriticalErrorKnown, c.Known);
     if (c.Known) {
-      EXPECT_EQ(platform::Linear(dos.CriticalErrorFlag), s.Sim.CriticalErrorLinear());
+      EXPECT_EQ(machine::Linear(dos.CriticalErrorFlag), s.Sim.CriticalErrorLinear());
     }
     EXPECT_EQ(dos.Dos2Precaution, c.Major == 2);
   }
@@ -88,7 +88,7 @@ TEST(ManagerStart, RecordsTheProgramsContext) {
   ASSERT_TRUE(s.Start().Returned);
   const resident::DosState& dos = s.E().Block.Dos;
   EXPECT_EQ(dos.Psp, ProgramPsp);
-  EXPECT_EQ(dos.Dta, platform::MakeFar(ProgramPsp, 0x80));
+  EXPECT_EQ(dos.Dta, machine::MakeFar(ProgramPsp, 0x80));
   EXPECT_EQ(dos.BlockParagraphs, 0x8000);
   EXPECT_TRUE(dos.MousePresent);
   EXPECT_FALSE(dos.EnhancedKeyboard);
@@ -99,7 +99,7 @@ TEST(ManagerStart, StandardOperationEndingReleasesEveryHook) {
   Scenario s;
   ASSERT_TRUE(s.Start().Returned);
   FarPtr biosTimer = s.E().Block.AtStart[vec::Timer];
-  SimulatedMachine::Outcome end = s.Sim.Run([&] { platform::DosEndProgram(s.Sim, 0); });
+  SimulatedMachine::Outcome end = s.Sim.Run([&] { machine::DosEndProgram(s.Sim, 0); });
   EXPECT_TRUE(end.Ended);
   for (uint8_t v : AlwaysTaken) EXPECT_FALSE(s.Hooked(v)) << int(v);
   EXPECT_EQ(s.Sim.GetVector(vec::Timer), biosTimer);
@@ -137,12 +137,12 @@ TEST(HotKey, OnlyTheExactShiftStateIsTheHotKeyAndTheLocksDoNotCount) {
     bool HotKey;
   };
   const Case cases[] = {
-      {"Alt + Tab", platform::ShiftAlt, true},
-      {"Alt + Tab with Num Lock", platform::ShiftAlt | platform::ShiftNumLock, true},
+      {"Alt + Tab", machine::ShiftAlt, true},
+      {"Alt + Tab with Num Lock", machine::ShiftAlt | machine::ShiftNumLock, true},
       {"Alt + Tab with Caps and Scroll Lock",
-       platform::ShiftAlt | platform::ShiftCapsLock | platform::ShiftScrollLock, true},
-      {"Alt + Shift + Tab", platform::ShiftAlt | platform::ShiftLeft, false},
-      {"Ctrl + Tab", platform::ShiftCtrl, false},
+       machine::ShiftAlt | machine::ShiftCapsLock | machine::ShiftScrollLock, true},
+      {"Alt + Shift + Tab", machine::ShiftAlt | machine::ShiftLeft, false},
+      {"Ctrl + Tab", machine::ShiftCtrl, false},
       {"Tab", 0, false},
   };
   for (const Case& c : cases) {
@@ -292,7 +292,7 @@ TEST(SafeMoment, WaitingForAKeyThroughTheBiosGivesThePopupItsChance) {
     ASSERT_TRUE(s.Install().WentResident);
     s.Sim.Later([&] { s.HotKey(); });
     s.Sim.Later([&] { s.PressKey(0x1E, 'a'); });
-    platform::Regs r;
+    machine::Regs r;
     r.SetAH(function);
     s.Sim.Raise(vec::KeyboardBios, r);
     EXPECT_EQ(r.AX, 0x1E61) << int(function);
@@ -304,7 +304,7 @@ TEST(SafeMoment, AnyOtherKeyboardBiosCallRunsTryPopupAfterwards) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
   s.HotKey();
-  platform::Regs r;
+  machine::Regs r;
   r.SetAH(0x02);
   s.Sim.Raise(vec::KeyboardBios, r);
   EXPECT_EQ(s.Popups, 1);

@@ -18,9 +18,9 @@
 namespace {
 
 using namespace resident_test;
-using platform::FarPtr;
-using platform::SimulatedMachine;
-namespace vec = platform::vec;
+using machine::FarPtr;
+using support::SimulatedMachine;
+namespace vec = machine::vec;
 
 constexpr uint8_t Watched[] = {0x05, 0x08, 0x09, 0x13, 0x16, 0x25, 0x26, 0x28};
 
@@ -54,19 +54,19 @@ TEST(ModuleQuery, AnswersBothQueriesAndKeepsTheInterApplicationArea) {
   ASSERT_TRUE(s.Install().WentResident);
   FarPtr record = s.Sim.AddressOf(&s.E().Block.Record);
   s.E().Block.Record.Previous = &s.E().Block.Record;  // the answer clears it
-  platform::Regs f0;
+  machine::Regs f0;
   f0.AX = 0xF0F0;
   s.Sim.Raise(vec::KeyboardBios, f0);
   EXPECT_EQ(f0.AX, 0x0F0F);
   EXPECT_EQ(f0.EsDi(), record);
   EXPECT_EQ(s.E().Block.Record.Previous, nullptr);
-  platform::Regs e0;
+  machine::Regs e0;
   e0.AX = 0xE0E0;
   s.Sim.Raise(vec::KeyboardBios, e0);
   EXPECT_EQ(e0.AX, 0x1F1F);
-  EXPECT_EQ(s.Sim.PeekDword(platform::BiosInterApplication), record);
+  EXPECT_EQ(s.Sim.PeekDword(machine::BiosInterApplication), record);
 
-  s.Sim.PokeDword(platform::BiosInterApplication, 0x12345678);
+  s.Sim.PokeDword(machine::BiosInterApplication, 0x12345678);
   resident::ModuleRecord* found = nullptr;
   s.Sim.Run([&] {
     auto other = s.LoadOtherCopy();
@@ -75,14 +75,14 @@ TEST(ModuleQuery, AnswersBothQueriesAndKeepsTheInterApplicationArea) {
   EXPECT_EQ(found, &s.E().Block.Record);
   EXPECT_EQ(found->Tag, 1024);
   EXPECT_STREQ(found->Name, "Brixl");
-  EXPECT_EQ(s.Sim.PeekDword(platform::BiosInterApplication), 0x12345678u);
+  EXPECT_EQ(s.Sim.PeekDword(machine::BiosInterApplication), 0x12345678u);
 }
 
 TEST(ModuleQuery, AForeignAnswerWithoutARecordSendsTheFinderToTheSecondQuery) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
   FarPtr below = s.Sim.GetVector(vec::KeyboardBios);
-  s.Sim.SetVector(vec::KeyboardBios, s.Sim.AddHandler([&s, below](platform::Regs& r) {
+  s.Sim.SetVector(vec::KeyboardBios, s.Sim.AddHandler([&s, below](machine::Regs& r) {
     if (r.AX == 0xF0F0) {
       r.AX = 0x0F0F;  // answers, but gives no record
       return;
@@ -109,7 +109,7 @@ TEST(ModuleQuery, RecordsChainNewestFirstAndNamesMatchExactly) {
     EXPECT_EQ(resident::FindResidentModule(f, "Notes"), newest);
     EXPECT_EQ(resident::FindResidentModule(f, "brixl"), nullptr);
     EXPECT_EQ(resident::FindResidentModule(f, "Brix"), nullptr);
-    EXPECT_EQ(newest->UnloadEntry, platform::NullFar);  // published without a handler
+    EXPECT_EQ(newest->UnloadEntry, machine::NullFar);  // published without a handler
   });
 }
 
@@ -150,7 +150,7 @@ TEST(Unload, ALaterProgramOnTheTimerMakesItFailAndOneOnPrintScreenDoesNot) {
         Case{vec::Keyboard, UnloadOutcome::Refused}}) {
     Scenario s;
     ASSERT_TRUE(s.Install().WentResident);
-    FarPtr later = platform::InstallLaterHandler(s.Sim, c.Vector);
+    FarPtr later = support::InstallLaterHandler(s.Sim, c.Vector);
     EXPECT_EQ(s.UnloadCommand(), c.Outcome) << int(c.Vector);
     bool unloaded = c.Outcome == UnloadOutcome::Unloaded;
     EXPECT_EQ(s.Sim.FileExists(SwapFile1), !unloaded);
@@ -175,7 +175,7 @@ TEST(Unload, ARecordWithoutUnloadEntryIsNeverUnloaded) {
       ASSERT_TRUE(resident::DefinePopupRoutine(s.E(), static_cast<uint16_t>(0x0800 | scan), [] {}));
     resident::EnablePopupHotKey(s.E());
     resident::PublishModule(s.E(), ModuleName, resident::UnloadRequestHandler(s.E()));
-    EXPECT_EQ(s.E().Block.Record.UnloadEntry, platform::NullFar);  // no entry was free
+    EXPECT_EQ(s.E().Block.Record.UnloadEntry, machine::NullFar);  // no entry was free
     resident::StayResidentSwapped(
         s.E(), static_cast<uint16_t>(resident::ProgramParagraphs(s.E()) + HeapReserve), 0,
         SwapFile1, SwapFile2, true);
@@ -192,7 +192,7 @@ TEST(ExitInsidePopup, ARunTimeErrorUnloadsTheCopyAndReturnsToTheInterruptedProgr
   uint16_t environment = s.Sim.Dos.Programs.at(ProgramPsp).Environment;
   // The end inside the pop-up ends the pop-up only: DOS returns to say so, and the routine returns.
   bool popupEnded = false;
-  s.DuringPopup = [&] { popupEnded = platform::DosEndProgram(s.Sim, 200); };
+  s.DuringPopup = [&] { popupEnded = machine::DosEndProgram(s.Sim, 200); };
   SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
   EXPECT_TRUE(o.Returned);
   EXPECT_TRUE(popupEnded);
@@ -209,11 +209,11 @@ TEST(ExitInsidePopup, ARunTimeErrorUnloadsTheCopyAndReturnsToTheInterruptedProgr
 TEST(ExitInsidePopup, WhenTheCopyCannotUnloadTheInterruptedProgramStillComesBack) {
   Scenario s;
   ASSERT_TRUE(s.Install().WentResident);
-  FarPtr laterTimer = platform::InstallLaterHandler(s.Sim, vec::Timer);
+  FarPtr laterTimer = support::InstallLaterHandler(s.Sim, vec::Timer);
   s.ForegroundFillsFreedMemory(10);
   FarPtr systemDos = s.Sim.GetVector(vec::Dos);
   bool popupEnded = false;
-  s.DuringPopup = [&] { popupEnded = platform::DosEndProgram(s.Sim, 200); };
+  s.DuringPopup = [&] { popupEnded = machine::DosEndProgram(s.Sim, 200); };
   SimulatedMachine::Outcome o = s.Sim.Run([&] { PopUp(s); });
   EXPECT_TRUE(o.Returned);
   EXPECT_TRUE(popupEnded);
@@ -224,11 +224,11 @@ TEST(ExitInsidePopup, WhenTheCopyCannotUnloadTheInterruptedProgramStillComesBack
   EXPECT_FALSE(s.Hooked(vec::Keyboard));
   EXPECT_FALSE(s.Sim.FileExists(SwapFile1));
   EXPECT_FALSE(Freed(s, ProgramPsp));  // its timer handler is still in use
-  int laterCalls = platform::LaterHandlerCalls(s.Sim, laterTimer);
+  int laterCalls = support::LaterHandlerCalls(s.Sim, laterTimer);
   PopUp(s);
   EXPECT_EQ(s.Popups, 1);
   EXPECT_EQ(s.Sim.KeyboardBuffer.size(), 1u);
-  EXPECT_EQ(platform::LaterHandlerCalls(s.Sim, laterTimer), laterCalls + 1);
+  EXPECT_EQ(support::LaterHandlerCalls(s.Sim, laterTimer), laterCalls + 1);
   EXPECT_FALSE(s.OtherCopyRefusedAsInstalled());
 }
 
@@ -251,9 +251,9 @@ TEST(SideKick, ItsJumpIsPatchedWhereFoundElseTheProgramWillNotGoResident) {
       {"a far return before the signature", true, 0x74, 0xCB, 40, false, 0x74},
   };
   for (const Case& c : cases) {
-    FarPtr sidekick = platform::NullFar;
+    FarPtr sidekick = machine::NullFar;
     Scenario s([&](SimulatedMachine& m) {
-      sidekick = platform::InstallSideKick(m, c.PatchPlace, c.Jump, c.Before, c.PlaceAt);
+      sidekick = support::InstallSideKick(m, c.PatchPlace, c.Jump, c.Before, c.PlaceAt);
     });
     SimulatedMachine::Outcome o = s.Install();
     SCOPED_TRACE(c.Name);
@@ -289,7 +289,7 @@ TEST(GoingResident, AFailureLeavesTheProgramAsItWas) {
   };
   for (const Case& c : cases) {
     Scenario s([&](SimulatedMachine& m) {
-      if (c.SideKick) platform::InstallSideKick(m, false);
+      if (c.SideKick) support::InstallSideKick(m, false);
       if (c.NoDisk) m.SetFreeBytes(0);
     });
     ASSERT_TRUE(s.Start().Returned);

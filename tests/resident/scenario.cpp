@@ -23,10 +23,10 @@ uint8_t Pattern(uint8_t seed, uint32_t i) { return static_cast<uint8_t>(seed + i
 
 }  // namespace
 
-Scenario::Scenario(const std::function<void(platform::SimulatedMachine&)>& configure) {
+Scenario::Scenario(const std::function<void(support::SimulatedMachine&)>& configure) {
   state::ResetImage();
   if (configure) configure(Sim);
-  platform::ProgramLoad load;
+  support::ProgramLoad load;
   load.Psp = ProgramPsp;
   load.DataOffset = resident::SwapRegionOffset;
   load.Data = ImageBytes();
@@ -36,7 +36,7 @@ Scenario::Scenario(const std::function<void(platform::SimulatedMachine&)>& confi
 
 Scenario::~Scenario() = default;
 
-platform::SimulatedMachine::Outcome Scenario::Start() {
+support::SimulatedMachine::Outcome Scenario::Start() {
   return Last = Sim.Run([this] { resident::StartEngine(E()); });
 }
 
@@ -61,7 +61,7 @@ void Scenario::InstallAfterStart(uint16_t hotKeyWord, const char* file1, const c
   resident::StayResidentSwapped(e, keep, 0, file1, file2, true);
 }
 
-platform::SimulatedMachine::Outcome Scenario::Install(uint16_t hotKeyWord, const char* file1,
+support::SimulatedMachine::Outcome Scenario::Install(uint16_t hotKeyWord, const char* file1,
                                                       const char* file2) {
   return Last = Sim.Run([&] {
     resident::StartEngine(E());
@@ -70,7 +70,7 @@ platform::SimulatedMachine::Outcome Scenario::Install(uint16_t hotKeyWord, const
 }
 
 void Scenario::HotKey(uint8_t moreShift) {
-  Sim.Key(TabScan, 0, static_cast<uint8_t>(platform::ShiftAlt | moreShift));
+  Sim.Key(TabScan, 0, static_cast<uint8_t>(machine::ShiftAlt | moreShift));
 }
 
 void Scenario::PressKey(uint8_t scan, uint8_t character, uint8_t shift) {
@@ -93,7 +93,7 @@ bool Scenario::FreedMemoryHolds(uint8_t seed) const {
 
 std::unique_ptr<OtherCopy> Scenario::LoadOtherCopy(int n) {
   auto other = std::make_unique<OtherCopy>();
-  platform::ProgramLoad load;
+  support::ProgramLoad load;
   load.Psp =
       static_cast<uint16_t>(ProgramPsp + resident::ResidentStubParagraphs + 0x12 + n * 0x1100);
   load.Paragraphs = 0x1000;
@@ -111,7 +111,7 @@ bool Scenario::OtherCopyRefusedAsInstalled() {
     std::unique_ptr<OtherCopy> other = LoadOtherCopy();
     refused = !resident::SideKickPresent(*other->Engine) &&
               resident::ResidentModulePresent(*other->Engine, ModuleName);
-    platform::DosEndProgram(Sim, 0);
+    machine::DosEndProgram(Sim, 0);
   });
   return refused;
 }
@@ -128,7 +128,7 @@ UnloadOutcome Scenario::UnloadCommand() {
       outcome =
           resident::UnloadSucceeded(*record) ? UnloadOutcome::Unloaded : UnloadOutcome::Refused;
     }
-    platform::DosEndProgram(Sim, 0);
+    machine::DosEndProgram(Sim, 0);
   });
   return outcome;
 }

@@ -40,20 +40,20 @@ struct OtherCopy {
 class Scenario {
  public:
   // The machine is configured (DOS version, expanded memory, mouse ...) before the copy loads.
-  explicit Scenario(const std::function<void(platform::SimulatedMachine&)>& configure = {});
+  explicit Scenario(const std::function<void(support::SimulatedMachine&)>& configure = {});
   ~Scenario();
 
-  platform::SimulatedMachine Sim;
+  support::SimulatedMachine Sim;
   std::unique_ptr<resident::Engine> Copy;
   int Popups = 0;
   std::function<void()> DuringPopup;  // what the pop-up routine does each time it runs
-  platform::SimulatedMachine::Outcome Last;
+  support::SimulatedMachine::Outcome Last;
 
   resident::Engine& E() { return *Copy; }
   // The engine's start only (the program in Standard operation or before it installs).
-  platform::SimulatedMachine::Outcome Start();
+  support::SimulatedMachine::Outcome Start();
   // Start, then the install sequence's calls into the engine, up to going resident.
-  platform::SimulatedMachine::Outcome Install(uint16_t hotKeyWord = AltTab,
+  support::SimulatedMachine::Outcome Install(uint16_t hotKeyWord = AltTab,
                                               const char* file1 = SwapFile1,
                                               const char* file2 = SwapFile2);
   // The install calls after Start (for scenarios that change something in between).

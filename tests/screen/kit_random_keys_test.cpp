@@ -22,7 +22,7 @@ namespace {
 constexpr int KeysPerRun = 6000;
 
 // Keys a user (or a cat) could press, the meaningful ones more often than the rest.
-platform::KeyEvent RandomKey(std::mt19937& rng) {
+terminal::KeyEvent RandomKey(std::mt19937& rng) {
   static constexpr uint8_t moving[] = {scan::Up,   scan::Down, scan::Left, scan::Right,
                                        scan::Home, scan::End,  scan::PgUp, scan::PgDn};
   static constexpr char letters[] = "fFtTqQhHcCmMwWbBaAlLoOdDxXyY -";
@@ -82,7 +82,7 @@ void AddRandomLevel(screen::Menu m, std::mt19937& rng, int depth, bool horizonta
 
 // Runs MenuChoose and MenuErase until the keys are used up, checking the screen and the cursor
 // after each; gives the number of ends that left the screen changed.
-int RunMenuUntilKeysEnd(Session& s, screen::Menu m, const platform::Frame& background) {
+int RunMenuUntilKeysEnd(Session& s, screen::Menu m, const terminal::Frame& background) {
   int unrestored = 0;
   testing_support::RunResult result = s.Run([&] {
     while (s.Console.KeysLeft() > 0) {
@@ -106,7 +106,7 @@ int RunMenuUntilKeysEnd(Session& s, screen::Menu m, const platform::Frame& backg
 
 TEST(RandomKeys, TheSampleMenuAlwaysRestoresTheScreen) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   screen::Menu m = menu_fixtures::BuildSampleMenu(1);
   std::mt19937 rng(1989);
   ScriptRandomKeys(s, rng);
@@ -118,7 +118,7 @@ TEST(RandomKeys, TheSampleMenuAlwaysRestoresTheScreen) {
 TEST(RandomKeys, RandomMenusAtTheScreensEdgesAlwaysRestoreTheScreen) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     Session s;
-    platform::Frame background = menu_fixtures::PaintBackground();
+    terminal::Frame background = menu_fixtures::PaintBackground();
     std::mt19937 rng(seed);
     screen::Menu m = screen::MenuCreate({188, 190}, nullptr);
     AddRandomLevel(m, rng, 0, seed % 2 == 1);
@@ -145,7 +145,7 @@ TEST(RandomKeys, PickListsAlwaysRestoreTheScreen) {
   std::mt19937 rng(6);
   for (const Case& c : cases) {
     Session s;
-    platform::Frame background = menu_fixtures::PaintBackground();
+    terminal::Frame background = menu_fixtures::PaintBackground();
     ScriptRandomKeys(s, rng);
     int unrestored = 0, choice = 0;
     screen::SetPickSearchMode(1);

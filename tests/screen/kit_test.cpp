@@ -196,7 +196,7 @@ TEST(Cursor, ShapesAndSaveRestore) {
   screen::HideCursor();
   EXPECT_TRUE(screen::Surface().Cursor.Hidden());
   screen::ShowCursor();
-  EXPECT_EQ(screen::Surface().Cursor, (platform::CursorShape{6, 7}));
+  EXPECT_EQ(screen::Surface().Cursor, (terminal::CursorShape{6, 7}));
   screen::SetWindow(10, 10, 20, 20);
   screen::MoveCursor(3, 4);
   screen::SavedCursor saved = screen::SaveCursor();
@@ -210,7 +210,7 @@ TEST(Cursor, ShapesAndSaveRestore) {
   s.Console.Video.Mode = 7;
   screen::ScreenRedetect();
   screen::ShowCursor();
-  EXPECT_EQ(screen::Surface().Cursor, (platform::CursorShape{11, 12}));
+  EXPECT_EQ(screen::Surface().Cursor, (terminal::CursorShape{11, 12}));
 }
 
 TEST(ScreenBlock, SaveAndRestoreCellsRowByRow) {

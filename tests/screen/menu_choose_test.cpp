@@ -86,7 +86,7 @@ TEST(MenuEnds, ATypedCharacterWithTheCodeOfASelectKeyIsNoSelectKey) {
 
 TEST(MenuEnds, EscOnALowerLevelClosesOnlyItAndOnTheTopEndsWithQuit) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   s.Check("empty");
   screen::Menu m = menu_fixtures::BuildSampleMenu(0);
   s.Check("bar").Enter().Press(scan::End).Check("citrus current").Enter().Check("citrus")
@@ -108,7 +108,7 @@ TEST(MenuEnds, EscOnALowerLevelClosesOnlyItAndOnTheTopEndsWithQuit) {
 
 TEST(MenuHelpRow, SavedBlankedShowsTheCurrentItemsHelpAndIsRestored) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   screen::Menu m = menu_fixtures::BuildSampleMenu(0);
   s.Check("bar").Enter().Check("apple").Press(scan::Down).Check("banana").Esc()
       .Check("bar again").Esc();
@@ -174,7 +174,7 @@ TEST(MenuChooseAgain, ContinuesFromTheLevelsLeftOnTheScreen) {
 
 TEST(MenuErase, RestoresTheScreenAndDisposeFreesAShownMenu) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   screen::Menu m = menu_fixtures::BuildSampleMenu(0);
   s.Type("fc").Press(scan::F2);
   ChooseOnce(s, m);
@@ -198,7 +198,7 @@ TEST(MenuLastCommand, TheProgramMayResetIt) {
 
 TEST(MenuFailure, AFailedOrNullMenuDoesNothingAndChooseEndsAsEsc) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   // A level begun before any item it could hang under: the menu fails and stays inert.
   screen::Menu m = screen::MenuCreate({}, nullptr);
   screen::MenuBeginLevel(m, 1, 2, 1, screen::MenuOrientation::Horizontal,

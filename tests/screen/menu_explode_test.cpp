@@ -22,15 +22,15 @@ namespace {
 // The scripted console, keeping the frame shown at each pause.
 class PauseRecorder : public testing_support::ScriptedConsole {
  public:
-  std::vector<platform::Frame> Paused;
-  void Sleep(const platform::Frame& frame, int milliseconds) override {
+  std::vector<terminal::Frame> Paused;
+  void Sleep(const terminal::Frame& frame, int milliseconds) override {
     Paused.push_back(frame);
     ScriptedConsole::Sleep(frame, milliseconds);
   }
 };
 
 // The box drawn in a frame within the area: from its upper-left to its lower-right corner.
-bool FindBox(const platform::Frame& frame, BoxRect area, BoxRect& found) {
+bool FindBox(const terminal::Frame& frame, BoxRect area, BoxRect& found) {
   bool upper = false, lower = false;
   for (int row = area.Top; row <= area.Bottom; ++row)
     for (int column = area.Left; column <= area.Right; ++column) {
@@ -55,7 +55,7 @@ bool Inside(BoxRect inner, BoxRect outer) {
 }
 
 // The boxes of a run of pauses, each checked to grow from the centre of the full box.
-std::vector<BoxRect> GrowingBoxes(const std::vector<platform::Frame>& frames, size_t from,
+std::vector<BoxRect> GrowingBoxes(const std::vector<terminal::Frame>& frames, size_t from,
                                   size_t count, BoxRect full) {
   std::vector<BoxRect> boxes;
   for (size_t i = from; i < from + count; ++i) {
@@ -72,8 +72,8 @@ std::vector<BoxRect> GrowingBoxes(const std::vector<platform::Frame>& frames, si
   return boxes;
 }
 
-platform::KeyEvent Ext(uint8_t scan) { return {0, scan, 0}; }
-platform::KeyEvent Ch(uint8_t ch) { return {ch, 0, 0}; }
+terminal::KeyEvent Ext(uint8_t scan) { return {0, scan, 0}; }
+terminal::KeyEvent Ch(uint8_t ch) { return {ch, 0, 0}; }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ TEST(MenuExplosion, BoxesGrowFromTheCentreAndShrinkBackInReverse) {
   Session s;
   PauseRecorder console;
   screen::ScreenInit(console);
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   const int delay = 7;
   screen::Menu m = menu_fixtures::BuildSampleMenu(delay);
   const BoxRect bar{1, 2, 24, 4}, fruit{2, 4, 18, 10};
@@ -112,7 +112,7 @@ TEST(MenuExplosion, BoxesGrowFromTheCentreAndShrinkBackInReverse) {
   // Closing shows the same boxes from the largest down, over what lay under the box.
   for (int i = 0; i < fruitSteps; ++i) {
     BoxRect box;
-    const platform::Frame& frame = paused[barSteps + fruitSteps + i];
+    const terminal::Frame& frame = paused[barSteps + fruitSteps + i];
     ASSERT_TRUE(FindBox(frame, fruit, box));
     EXPECT_EQ(box, fruitOpening[fruitSteps - 1 - i]);
     EXPECT_EQ(frame.Cells[9][16], background.Cells[9][16]);  // (17, 10) lies outside every step
@@ -132,7 +132,7 @@ TEST(MenuExplosion, DelayZeroAndLevelsWithoutEffectsOpenAtOnce) {
   struct Case {
     const char* Name;
     int Delay;
-    std::vector<platform::KeyEvent> Keys;
+    std::vector<terminal::KeyEvent> Keys;
     int Pauses;  // in bar steps, counted below
   };
   Session s;
@@ -146,7 +146,7 @@ TEST(MenuExplosion, DelayZeroAndLevelsWithoutEffectsOpenAtOnce) {
     PauseRecorder console;
     screen::ScreenInit(console);
     screen::Menu m = menu_fixtures::BuildSampleMenu(c.Delay);
-    for (const platform::KeyEvent& key : c.Keys) console.Key(key);
+    for (const terminal::KeyEvent& key : c.Keys) console.Key(key);
     int selectKey;
     s.Run([&] { screen::MenuChoose(m, selectKey); });
     EXPECT_EQ(console.Paused.size(), static_cast<size_t>(c.Pauses)) << c.Name;
@@ -157,7 +157,7 @@ TEST(MenuExplosion, DelayZeroAndLevelsWithoutEffectsOpenAtOnce) {
 
 TEST(MenuEffects, ShadowDarkensBesideAndBelowAndNoiseSoundsWhileGrowing) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   screen::Menu m = screen::MenuCreate({}, nullptr);
   screen::MenuBeginLevel(m, 10, 5, 1, screen::MenuOrientation::Vertical,
                          screen::SingleLineFrame, screen::UtilityMenuColors, "");

@@ -56,17 +56,17 @@ Choice ChooseOnce(testing_support::Session& s, screen::Menu menu) {
   return c;
 }
 
-platform::Frame PaintBackground() {
-  for (int row = 1; row <= platform::ScreenHeight; ++row)
-    for (int column = 1; column <= platform::ScreenWidth; ++column)
+terminal::Frame PaintBackground() {
+  for (int row = 1; row <= terminal::ScreenHeight; ++row)
+    for (int column = 1; column <= terminal::ScreenWidth; ++column)
       screen::PutCell(column, row, static_cast<uint8_t>('a' + (column + 3 * row) % 26),
                       static_cast<uint8_t>((column * 7 + row * 13) % 0x80));
   return screen::Surface();
 }
 
-bool SameCells(const platform::Frame& a, const platform::Frame& b) {
-  for (int row = 0; row < platform::ScreenHeight; ++row)
-    for (int column = 0; column < platform::ScreenWidth; ++column)
+bool SameCells(const terminal::Frame& a, const terminal::Frame& b) {
+  for (int row = 0; row < terminal::ScreenHeight; ++row)
+    for (int column = 0; column < terminal::ScreenWidth; ++column)
       if (!(a.Cells[row][column] == b.Cells[row][column])) return false;
   return true;
 }

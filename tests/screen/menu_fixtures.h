@@ -36,8 +36,8 @@ struct Choice {
 Choice ChooseOnce(testing_support::Session& s, screen::Menu menu);
 
 // Fills the screen with a pattern of characters and attributes; gives what it looks like.
-platform::Frame PaintBackground();
-bool SameCells(const platform::Frame& a, const platform::Frame& b);
+terminal::Frame PaintBackground();
+bool SameCells(const terminal::Frame& a, const terminal::Frame& b);
 
 // Turns ┌ └ ┐ ┘ ─ │ ↑ ↓ of a UTF-8 text into their code page 437 bytes.
 std::string Boxy(std::string_view utf8);

@@ -135,10 +135,10 @@ TEST(MenuMoving, UpAndDownWrapInAVerticalLevelAndOpenTheLevelFromTheBar) {
 TEST(MenuMoving, CommandKeysOfAVerticalLevel) {
   struct Case {
     const char* Name;
-    std::vector<platform::KeyEvent> Keys;
+    std::vector<terminal::KeyEvent> Keys;
     uint32_t Current;
   };
-  const platform::KeyEvent up{0, scan::Up}, down{0, scan::Down}, home{0, scan::Home},
+  const terminal::KeyEvent up{0, scan::Up}, down{0, scan::Down}, home{0, scan::Home},
       end{0, scan::End}, ctrlQ{17};
   const Case cases[] = {
       {"Down", {down}, 2},
@@ -166,7 +166,7 @@ TEST(MenuMoving, CommandKeysOfAVerticalLevel) {
     Session s;
     screen::Menu m = menu_fixtures::BuildSampleMenu(0);
     s.Enter();
-    for (const platform::KeyEvent& key : c.Keys) s.Console.Key(key);
+    for (const terminal::KeyEvent& key : c.Keys) s.Console.Key(key);
     s.Press(scan::F2);
     Choice choice = ChooseOnce(s, m);
     EXPECT_EQ(choice.Key, c.Current) << c.Name;
@@ -178,7 +178,7 @@ TEST(MenuMoving, CommandKeysOfAVerticalLevel) {
 
 TEST(MenuMoving, LeftAndRightUnderTheBarCloseTheLevelAndOpenTheNeighbours) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   screen::Menu m = menu_fixtures::BuildSampleMenu(0);
   s.Enter().Press(scan::Right).Check("tools").Press(scan::Right).Check("quit")
       .Press(scan::Right).Check("fruit on the bar").Press(scan::Down).Check("fruit again")

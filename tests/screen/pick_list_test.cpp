@@ -110,7 +110,7 @@ TEST(PickListBox, TwoHundredSixtyNineItemsShowTwentyRowsOfThirtySevenCharacters)
 
 TEST(PickListBox, HeightShrinksToTheCountAndAShortListHasNoArrows) {
   Session s;
-  platform::Frame background = menu_fixtures::PaintBackground();
+  terminal::Frame background = menu_fixtures::PaintBackground();
   RecordedItems items;
   s.Check("shown").Esc();
   RunIndexList(s, items, 1, 5);
@@ -168,16 +168,16 @@ TEST(PickListPaging, PageKeysArrowsAndTheArrowsOfTheBottomLine) {
 TEST(PickListPaging, CommandKeysMoveTheCurrentItem) {
   struct Case {
     const char* Name;
-    std::vector<platform::KeyEvent> Keys;
+    std::vector<terminal::KeyEvent> Keys;
     int Choice;
   };
-  const platform::KeyEvent up{0, scan::Up}, down{0, scan::Down}, ctrlQ{17};
+  const terminal::KeyEvent up{0, scan::Up}, down{0, scan::Down}, ctrlQ{17};
   const Case cases[] = {
       {"Down", {down, down}, 3},
       {"Ctrl-X and Ctrl-Z", {{24}, {26}}, 3},
       {"Up stops at the first", {up}, 1},
       {"Ctrl-E and Ctrl-W", {down, down, down, {5}, {23}}, 2},
-      {"Down past the page scrolls", std::vector<platform::KeyEvent>(21, down), 22},
+      {"Down past the page scrolls", std::vector<terminal::KeyEvent>(21, down), 22},
       {"Ctrl-C pages down", {{3}}, 21},
       {"Ctrl-R pages up", {{3}, {3}, {18}}, 21},
       {"PgDn at the end stays", {{0, scan::End}, {0, scan::PgDn}}, 269},
@@ -189,7 +189,7 @@ TEST(PickListPaging, CommandKeysMoveTheCurrentItem) {
   for (const Case& c : cases) {
     Session s;
     RecordedItems items;
-    for (const platform::KeyEvent& key : c.Keys) s.Console.Key(key);
+    for (const terminal::KeyEvent& key : c.Keys) s.Console.Key(key);
     s.Enter();
     PickRun run = RunIndexList(s, items);
     EXPECT_EQ(run.Choice, c.Choice) << c.Name;
@@ -253,15 +253,15 @@ TEST(PickListSearch, SearchModeZeroIgnoresTypedCharacters) {
 TEST(PickListItemRoutine, CalledForWhatIsDrawnOrTestedAndNeverAtTheEnd) {
   struct Case {
     const char* Name;
-    std::vector<platform::KeyEvent> Keys;
+    std::vector<terminal::KeyEvent> Keys;
     std::vector<int> Calls;  // after the first page, 1 to 20
   };
-  const platform::KeyEvent down{0, scan::Down}, up{0, scan::Up};
+  const terminal::KeyEvent down{0, scan::Down}, up{0, scan::Up};
   const Case cases[] = {
       {"a highlight move: the item losing it, then the item gaining it", {down}, {1, 2}},
       {"Up on the first item draws nothing", {up}, {}},
       {"a page move: the whole page top to bottom", {{0, scan::PgDn}}, Range(21, 40)},
-      {"scrolling by one row draws the whole page", std::vector<platform::KeyEvent>(20, down),
+      {"scrolling by one row draws the whole page", std::vector<terminal::KeyEvent>(20, down),
        Concat({StepsDown(1, 20), Range(2, 21)})},
       // "b" tests items 2 to 13 and finds " Ba item 013" on the page.
       {"a search tests from the current item on, then moves the highlight", {down, {'b'}},
@@ -274,7 +274,7 @@ TEST(PickListItemRoutine, CalledForWhatIsDrawnOrTestedAndNeverAtTheEnd) {
   for (const Case& c : cases) {
     Session s;
     RecordedItems items;
-    for (const platform::KeyEvent& key : c.Keys) s.Console.Key(key);
+    for (const terminal::KeyEvent& key : c.Keys) s.Console.Key(key);
     s.Enter();
     RunIndexList(s, items);
     EXPECT_EQ(items.Calls, Concat({Range(1, 20), c.Calls})) << c.Name;
@@ -288,9 +288,9 @@ TEST(PickListEnds, EnterAndEscGiveTheCurrentItemAndRestoreTheScreen) {
   };
   for (Case c : {Case{13, screen::CmdSelect}, Case{27, screen::CmdQuit}}) {
     Session s;
-    platform::Frame background = menu_fixtures::PaintBackground();
+    terminal::Frame background = menu_fixtures::PaintBackground();
     screen::ShowCursor();
-    platform::CursorShape shape = screen::Surface().Cursor;
+    terminal::CursorShape shape = screen::Surface().Cursor;
     RecordedItems items;
     s.Press(scan::Down).Press(scan::Down).Char(c.Key);
     PickRun run = RunIndexList(s, items);
@@ -338,7 +338,7 @@ TEST(PickListEnds, FalseAndNothingDrawnWithoutABoxItemsOrRoutine) {
   };
   for (const Case& c : cases) {
     Session s;
-    platform::Frame background = menu_fixtures::PaintBackground();
+    terminal::Frame background = menu_fixtures::PaintBackground();
     RecordedItems items;
     s.Enter();
     int choice = 4;

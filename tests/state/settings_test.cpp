@@ -212,7 +212,7 @@ TEST(SaveSettings, AFileMadeReadOnlyWhileTheProgramRunsStaysUntouchedAndTheValue
   std::filesystem::permissions(s.DataDir / "brixopts.r", std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::group_read);
   state::Image().Settings.TextColor = 2;
-  platform::FileFailure failure;
+  os::FileFailure failure;
   EXPECT_FALSE(state::SaveSettings(&failure));
   EXPECT_EQ(failure.Path, (s.DataDir / "brixopts.r").string());
   EXPECT_EQ(failure.Reason, "Permission denied");
@@ -241,7 +241,7 @@ TEST(SaveSettings, AWriteTheSystemRefusesSaysWhyAndLeavesTheFileAsItWas) {
   rlimit none = saved;
   none.rlim_cur = 0;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  platform::FileFailure failure;
+  os::FileFailure failure;
   bool written = state::SaveSettings(&failure);
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &previous, nullptr);

@@ -13,11 +13,11 @@ namespace testing_support {
 struct HostileInput {
   const char* Name;
   std::string Bytes;
-  std::vector<platform::KeyEvent> Keys;  // the keys of the bytes, once the wait is over
+  std::vector<terminal::KeyEvent> Keys;  // the keys of the bytes, once the wait is over
 };
 
 inline std::vector<HostileInput> HostileInputs() {
-  const platform::KeyEvent esc{27, 0x01, 0}, altHome{0, 71, 0x08};
+  const terminal::KeyEvent esc{27, 0x01, 0}, altHome{0, 71, 0x08};
   std::string manyParams = "\x1b[";
   for (int i = 0; i < 5000; ++i) manyParams += "1;";
   std::string manySubs = "\x1b[97";
@@ -43,7 +43,7 @@ inline std::vector<HostileInput> HostileInputs() {
       {"overlong forms", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", {}},
       {"a surrogate and a code point over the top", "\xed\xa0\x80\xf4\x90\x80\x80", {}},
       {"a broken character before a good one", "\xc3(", {{'(', 0x0A, 0}}},
-      {"a run of lone Esc", std::string(50, '\x1b'), std::vector<platform::KeyEvent>(50, esc)},
+      {"a run of lone Esc", std::string(50, '\x1b'), std::vector<terminal::KeyEvent>(50, esc)},
       {"X10 mouse", "\x1b[M !!\x1b[M#!!", {}},
       {"X10 mouse at high coordinates", "\x1b[M\xff\xff\xff", {}},
       {"X10 mouse with UTF-8 coordinates", "\x1b[M \xc4\x80\xc3\xbf", {}},

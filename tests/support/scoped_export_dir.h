@@ -11,18 +11,18 @@ namespace testing_support {
 class ScopedExportDir {
  public:
   explicit ScopedExportDir(const std::filesystem::path& directory)
-      : saved_(platform::TheEnvironment()) {
-    platform::Environment environment = saved_;
+      : saved_(os::TheEnvironment()) {
+    os::Environment environment = saved_;
     environment.ExportDir = directory.string();
     environment.Home.reset();
-    platform::SetEnvironment(environment);
+    os::SetEnvironment(environment);
   }
-  ~ScopedExportDir() { platform::SetEnvironment(saved_); }
+  ~ScopedExportDir() { os::SetEnvironment(saved_); }
   ScopedExportDir(const ScopedExportDir&) = delete;
   ScopedExportDir& operator=(const ScopedExportDir&) = delete;
 
  private:
-  platform::Environment saved_;
+  os::Environment saved_;
 };
 
 }  // namespace testing_support

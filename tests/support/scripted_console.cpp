@@ -2,14 +2,14 @@
 
 namespace testing_support {
 
-std::string FrameText(const platform::Frame& frame, int column, int row, int length) {
+std::string FrameText(const terminal::Frame& frame, int column, int row, int length) {
   std::string text;
-  for (int c = column; c < column + length && c <= platform::ScreenWidth; ++c)
+  for (int c = column; c < column + length && c <= terminal::ScreenWidth; ++c)
     text.push_back(static_cast<char>(frame.Cells[row - 1][c - 1].Char));
   return text;
 }
 
-void ScriptedConsole::Key(platform::KeyEvent key) { script_.push_back({true, key, {}}); }
+void ScriptedConsole::Key(terminal::KeyEvent key) { script_.push_back({true, key, {}}); }
 
 void ScriptedConsole::Checkpoint(const std::string& name) {
   script_.push_back({false, {}, name});
@@ -27,16 +27,16 @@ size_t ScriptedConsole::KeysLeft() const {
   return keys;
 }
 
-void ScriptedConsole::Present(const platform::Frame&) { ++presents_; }
+void ScriptedConsole::Present(const terminal::Frame&) { ++presents_; }
 
-void ScriptedConsole::TakeCheckpoints(const platform::Frame& frame) {
+void ScriptedConsole::TakeCheckpoints(const terminal::Frame& frame) {
   while (!script_.empty() && !script_.front().IsKey) {
     snapshots_[script_.front().Name] = Snapshot{frame, now_};
     script_.pop_front();
   }
 }
 
-bool ScriptedConsole::PollKey(const platform::Frame&, platform::KeyEvent& key) {
+bool ScriptedConsole::PollKey(const terminal::Frame&, terminal::KeyEvent& key) {
   // A checkpoint stands for the user looking at the screen: no key is waiting before it.
   if (script_.empty() || !script_.front().IsKey) {
     // A program that spins on a key test without waiting would never end: stop it.
@@ -49,17 +49,17 @@ bool ScriptedConsole::PollKey(const platform::Frame&, platform::KeyEvent& key) {
   return true;
 }
 
-platform::KeyEvent ScriptedConsole::WaitKey(const platform::Frame& frame) {
+terminal::KeyEvent ScriptedConsole::WaitKey(const terminal::Frame& frame) {
   ++presents_;
   idlePolls_ = 0;
   TakeCheckpoints(frame);
   if (script_.empty()) throw ScriptEnded();
-  platform::KeyEvent key = script_.front().Key;
+  terminal::KeyEvent key = script_.front().Key;
   script_.pop_front();
   return key;
 }
 
-void ScriptedConsole::Sleep(const platform::Frame& frame, int milliseconds) {
+void ScriptedConsole::Sleep(const terminal::Frame& frame, int milliseconds) {
   ++presents_;
   if (RecordSleeps) sleeps_.push_back(Snapshot{frame, now_, milliseconds});
   now_ += milliseconds;

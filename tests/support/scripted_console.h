@@ -25,23 +25,23 @@ struct ToneRecord {
 };
 
 struct Snapshot {
-  platform::Frame Frame;
+  terminal::Frame Frame;
   long TimeMs = 0;
   long DurationMs = 0;  // for the frames of pauses: how long the pause was
 };
 
 // The text of a frame from the column, for the length (1-based).
-std::string FrameText(const platform::Frame& frame, int column, int row, int length);
+std::string FrameText(const terminal::Frame& frame, int column, int row, int length);
 
-class ScriptedConsole : public platform::Console {
+class ScriptedConsole : public terminal::Console {
  public:
-  platform::VideoState Video;
+  terminal::VideoState Video;
   uint8_t StartAttr = 0x07;
-  platform::DosDate Date{2026, 12, 22};
+  os::DosDate Date{2026, 12, 22};
   bool RecordSleeps = false;  // keep the frame shown at each pause
 
   // The script.
-  void Key(platform::KeyEvent key);
+  void Key(terminal::KeyEvent key);
   void Checkpoint(const std::string& name);
 
   // What happened.
@@ -54,23 +54,23 @@ class ScriptedConsole : public platform::Console {
   bool Has(const std::string& name) const { return snapshots_.count(name) != 0; }
   size_t KeysLeft() const;
 
-  platform::VideoState DetectVideo() override { return Video; }
+  terminal::VideoState DetectVideo() override { return Video; }
   uint8_t AttributeAtStart() override { return StartAttr; }
-  void Present(const platform::Frame& frame) override;
-  bool PollKey(const platform::Frame& frame, platform::KeyEvent& key) override;
-  platform::KeyEvent WaitKey(const platform::Frame& frame) override;
-  void Sleep(const platform::Frame& frame, int milliseconds) override;
+  void Present(const terminal::Frame& frame) override;
+  bool PollKey(const terminal::Frame& frame, terminal::KeyEvent& key) override;
+  terminal::KeyEvent WaitKey(const terminal::Frame& frame) override;
+  void Sleep(const terminal::Frame& frame, int milliseconds) override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
-  platform::DosDate Today() override { return Date; }
+  os::DosDate Today() override { return Date; }
 
  private:
   struct Step {
     bool IsKey;
-    platform::KeyEvent Key;
+    terminal::KeyEvent Key;
     std::string Name;
   };
-  void TakeCheckpoints(const platform::Frame& frame);
+  void TakeCheckpoints(const terminal::Frame& frame);
 
   std::deque<Step> script_;
   std::map<std::string, Snapshot> snapshots_;

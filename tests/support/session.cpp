@@ -30,8 +30,8 @@ void ThrowProgramEnded(int exitCode, state::EndKind kind) {
 Session::Session() : Root(MakeTempRoot()), DataDir(Root / "brixdesk"), CurrentDir(Root / "work") {
   fs::create_directories(DataDir);
   fs::create_directories(CurrentDir);
-  platform::SetDosRoot(Root);
-  platform::SetDosCurrentDirectory(CurrentDir);
+  os::SetDosRoot(Root);
+  os::SetDosCurrentDirectory(CurrentDir);
   state::ResetImage();
   screen::ScreenInit(Console);
 }
@@ -94,12 +94,12 @@ RunResult Session::Run(const std::function<void()>& program) {
   return result;
 }
 
-const platform::Frame& Session::FrameAt(const std::string& checkpoint) const {
+const terminal::Frame& Session::FrameAt(const std::string& checkpoint) const {
   return checkpoint.empty() ? screen::Surface() : Console.At(checkpoint).Frame;
 }
 
 std::string Session::Row(const std::string& checkpoint, int row) const {
-  return Text(checkpoint, 1, row, platform::ScreenWidth);
+  return Text(checkpoint, 1, row, terminal::ScreenWidth);
 }
 
 std::string Session::RowText(const std::string& checkpoint, int row) const {

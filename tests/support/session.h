@@ -71,7 +71,7 @@ class Session {
   std::string Text(const std::string& checkpoint, int column, int row, int length) const;
   uint8_t Attr(const std::string& checkpoint, int column, int row) const;
   uint8_t CharAt(const std::string& checkpoint, int column, int row) const;
-  const platform::Frame& FrameAt(const std::string& checkpoint) const;
+  const terminal::Frame& FrameAt(const std::string& checkpoint) const;
 };
 
 }  // namespace testing_support

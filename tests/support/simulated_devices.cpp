@@ -4,17 +4,17 @@
 #include "machine/machine_services.h"
 #include "support/simulated_machine.h"
 
-namespace platform {
+namespace support {
 
 namespace {
 
 constexpr uint32_t PageBytes = 16384;
 constexpr int TextRows = 25;
 
-void Video(SimulatedMachine& m, Regs& r) {
-  m.ServiceWork(vec::Video);
+void Video(SimulatedMachine& m, machine::Regs& r) {
+  m.ServiceWork(machine::vec::Video);
   SimVideoState& v = m.Video;
-  bool text = TextMode(v.Mode);
+  bool text = machine::TextMode(v.Mode);
   int columns = VideoColumns(v.Mode);
   switch (r.AH()) {
     case 0x00:
@@ -61,13 +61,14 @@ void WriteBack(SimulatedMachine& m, int physical) {
   SimEmsMapping& map = m.Ems.Physical[physical];
   auto it = m.Ems.Handles.find(static_cast<uint16_t>(map.Handle));
   if (map.Handle < 0 || it == m.Ems.Handles.end()) return;
-  m.ReadMemory(Linear(m.Ems.FrameSegment, 0) + physical * PageBytes, it->second[map.Page]);
+  m.ReadMemory(machine::Linear(m.Ems.FrameSegment, 0) + physical * PageBytes, it->second[map.Page]);
 }
 
 void Load(SimulatedMachine& m, int physical, SimEmsMapping map) {
   auto it = m.Ems.Handles.find(static_cast<uint16_t>(map.Handle));
   if (map.Handle >= 0 && it != m.Ems.Handles.end())
-    m.WriteMemory(Linear(m.Ems.FrameSegment, 0) + physical * PageBytes, it->second[map.Page]);
+    m.WriteMemory(machine::Linear(m.Ems.FrameSegment, 0) + physical * PageBytes,
+                  it->second[map.Page]);
   m.Ems.Physical[physical] = map;
 }
 
@@ -77,7 +78,7 @@ uint16_t FreePages(const SimEmsState& ems) {
   return static_cast<uint16_t>(ems.TotalPages - used);
 }
 
-uint8_t Map(SimulatedMachine& m, Regs& r) {
+uint8_t Map(SimulatedMachine& m, machine::Regs& r) {
   SimEmsState& ems = m.Ems;
   ++ems.Maps;
   if (ems.FailMapAt == 0) {
@@ -94,7 +95,7 @@ uint8_t Map(SimulatedMachine& m, Regs& r) {
   return 0;
 }
 
-uint8_t Ems(SimulatedMachine& m, Regs& r) {
+uint8_t Ems(SimulatedMachine& m, machine::Regs& r) {
   SimEmsState& ems = m.Ems;
   switch (r.AH()) {
     case 0x40:
@@ -144,30 +145,31 @@ uint8_t Ems(SimulatedMachine& m, Regs& r) {
 }  // namespace
 
 void InstallSimulatedDevices(SimulatedMachine& m) {
-  m.SetVector(vec::Video, m.AddHandler([&m](Regs& r) { Video(m, r); }, {{0xFB}, 0}));
-  FarPtr xmsEntry = m.AddHandler([](Regs& r) { r.AX = 0; }, {{0xEB, 0x03}, 0});
-  m.SetVector(vec::Multiplex, m.AddHandler(
-                                  [&m, xmsEntry](Regs& r) {
+  m.SetVector(machine::vec::Video,
+              m.AddHandler([&m](machine::Regs& r) { Video(m, r); }, {{0xFB}, 0}));
+  machine::FarPtr xmsEntry = m.AddHandler([](machine::Regs& r) { r.AX = 0; }, {{0xEB, 0x03}, 0});
+  m.SetVector(machine::vec::Multiplex, m.AddHandler(
+                                  [&m, xmsEntry](machine::Regs& r) {
                                     if (!m.ExtendedMemoryDriver) return;
                                     if (r.AX == 0x4300) r.SetAL(0x80);
                                     if (r.AX == 0x4310) {
-                                      r.ES = FarSegment(xmsEntry);
-                                      r.BX = FarOffset(xmsEntry);
+                                      r.ES = machine::FarSegment(xmsEntry);
+                                      r.BX = machine::FarOffset(xmsEntry);
                                     }
                                   },
                                   {{0xFB}, 0}));
   VideoSetModeDirect(m, 3);
 }
 
-void SimulatedEmsCall(SimulatedMachine& m, Regs& r) { r.SetAH(Ems(m, r)); }
+void SimulatedEmsCall(SimulatedMachine& m, machine::Regs& r) { r.SetAH(Ems(m, r)); }
 
-void SimulatedMouseCall(SimulatedMachine& m, Regs& r) {
+void SimulatedMouseCall(SimulatedMachine& m, machine::Regs& r) {
   SimMouseState& mouse = m.Mouse;
   switch (r.AX) {
     case 0x00:
       r.AX = 0xFFFF;
       r.BX = 2;
-      mouse = {true, -1, 0, NullFar};
+      mouse = {true, -1, 0, machine::NullFar};
       return;
     case 0x01:
       if (mouse.CursorLevel < 0) ++mouse.CursorLevel;
@@ -177,12 +179,12 @@ void SimulatedMouseCall(SimulatedMachine& m, Regs& r) {
       return;
     case 0x14: {
       uint16_t oldMask = mouse.Mask;
-      FarPtr oldHandler = mouse.Handler;
+      machine::FarPtr oldHandler = mouse.Handler;
       mouse.Mask = r.CX;
       mouse.Handler = r.EsDx();
       r.CX = oldMask;
-      r.ES = FarSegment(oldHandler);
-      r.DX = FarOffset(oldHandler);
+      r.ES = machine::FarSegment(oldHandler);
+      r.DX = machine::FarOffset(oldHandler);
       return;
     }
     default:
@@ -205,14 +207,14 @@ uint8_t VideoColumns(uint8_t mode) {
 
 uint32_t TextCellLinear(const SimulatedMachine& m, int column, int row) {
   uint16_t segment = m.Video.Mode == 7 ? 0xB000 : 0xB800;
-  return Linear(segment, 0) +
+  return machine::Linear(segment, 0) +
          static_cast<uint32_t>((row * VideoColumns(m.Video.Mode) + column) * 2);
 }
 
 void VideoSetModeDirect(SimulatedMachine& m, uint8_t mode) {
   m.Video.Mode = mode;
   m.Video.CursorRow = m.Video.CursorColumn = 0;
-  if (!TextMode(mode)) return;
+  if (!machine::TextMode(mode)) return;
   for (int row = 0; row < TextRows; ++row)
     for (int column = 0; column < VideoColumns(mode); ++column) {
       m.PokeByte(TextCellLinear(m, column, row), ' ');
@@ -224,10 +226,10 @@ std::vector<uint8_t> SimulatedExpandedPage(SimulatedMachine& m, uint16_t handle,
   for (int p = 0; p < 4; ++p)
     if (m.Ems.Physical[p] == SimEmsMapping{handle, page}) {
       std::vector<uint8_t> bytes(PageBytes);
-      m.ReadMemory(Linear(m.Ems.FrameSegment, 0) + p * PageBytes, bytes);
+      m.ReadMemory(machine::Linear(m.Ems.FrameSegment, 0) + p * PageBytes, bytes);
       return bytes;
     }
   return m.Ems.Handles.at(handle).at(page);
 }
 
-}  // namespace platform
+}  // namespace support

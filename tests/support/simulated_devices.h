@@ -8,14 +8,14 @@
 
 #include "machine/machine.h"
 
-namespace platform {
+namespace support {
 
 class SimulatedMachine;
 
 // Installs the video BIOS (10h) and the multiplex interrupt (2Fh).
 void InstallSimulatedDevices(SimulatedMachine& m);
-void SimulatedEmsCall(SimulatedMachine& m, Regs& r);
-void SimulatedMouseCall(SimulatedMachine& m, Regs& r);
+void SimulatedEmsCall(SimulatedMachine& m, machine::Regs& r);
+void SimulatedMouseCall(SimulatedMachine& m, machine::Regs& r);
 
 void VideoSetModeDirect(SimulatedMachine& m, uint8_t mode);
 uint8_t VideoColumns(uint8_t mode);
@@ -23,4 +23,4 @@ uint8_t VideoColumns(uint8_t mode);
 uint32_t TextCellLinear(const SimulatedMachine& m, int column, int row);
 std::vector<uint8_t> SimulatedExpandedPage(SimulatedMachine& m, uint16_t handle, uint16_t page);
 
-}  // namespace platform
+}  // namespace support

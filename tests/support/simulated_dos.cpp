@@ -7,7 +7,7 @@
 #include "machine/machine_services.h"
 #include "support/simulated_machine.h"
 
-namespace platform {
+namespace support {
 
 namespace {
 
@@ -29,7 +29,7 @@ bool DriveValid(const SimulatedMachine& m, char letter) {
 
 // Free space as DOS reports it: sectors per cluster x bytes per sector x free clusters, each a
 // 16-bit number; the simulation needs an exact representation of the byte count.
-bool Factor(int64_t bytes, Regs* r) {
+bool Factor(int64_t bytes, machine::Regs* r) {
   if (bytes < 0) bytes = 0;
   for (uint32_t perSector : {512u, 256u, 128u, 64u, 32u, 16u, 8u, 4u, 2u, 1u}) {
     if (bytes % perSector) continue;
@@ -49,7 +49,7 @@ bool Factor(int64_t bytes, Regs* r) {
   return false;
 }
 
-void ReportFreeSpace(int64_t bytes, Regs& r) {
+void ReportFreeSpace(int64_t bytes, machine::Regs& r) {
   if (!Factor(bytes, &r))
     throw std::logic_error("the simulated free space has no DOS representation");
 }
@@ -60,7 +60,7 @@ SimOpenFile* Open(SimulatedMachine& m, uint16_t handle) {
   return &m.Dos.OpenFiles[static_cast<size_t>(p.Handles[handle])];
 }
 
-bool NewHandle(SimulatedMachine& m, SimOpenFile file, Regs& r) {
+bool NewHandle(SimulatedMachine& m, SimOpenFile file, machine::Regs& r) {
   SimProgram& p = m.CurrentProgram();
   auto slot = std::find(p.Handles.begin(), p.Handles.end(), -1);
   if (slot == p.Handles.end()) {
@@ -78,10 +78,10 @@ enum class CriticalAnswer { None, Proceed, Fail, Ignore };
 // A disk error that DOS reports to the critical-error handler (24h) before the call completes.
 CriticalAnswer CriticalError(SimulatedMachine& m) {
   if (m.Dos.CriticalErrorOnNextFileCall < 0) return CriticalAnswer::None;
-  Regs c;
+  machine::Regs c;
   c.DI = static_cast<uint16_t>(m.Dos.CriticalErrorOnNextFileCall);
   m.Dos.CriticalErrorOnNextFileCall = -1;
-  m.Raise(vec::CriticalError, c);
+  m.Raise(machine::vec::CriticalError, c);
   if (c.AL() == 3 && m.Dos.Major >= 3) return CriticalAnswer::Fail;
   if (c.AL() == 0 || c.AL() == 3) return CriticalAnswer::Ignore;
   return CriticalAnswer::Proceed;
@@ -89,34 +89,35 @@ CriticalAnswer CriticalError(SimulatedMachine& m) {
 
 constexpr uint16_t DosErrorWriteProtect = 19;
 
-void Create(SimulatedMachine& m, Regs& r, const std::string& name) {
+void Create(SimulatedMachine& m, machine::Regs& r, const std::string& name) {
   if (!DriveValid(m, name[0])) return r.Fail(3);
   if (m.Dos.WriteProtected) return r.Fail(DosErrorWriteProtect);
   auto it = m.Dos.Files.find(name);
   if (it != m.Dos.Files.end()) {
-    if (it->second.Attributes & (AttrReadOnly | AttrHidden | AttrSystem))
-      return r.Fail(DosErrorAccessDenied);
+    if (it->second.Attributes & (machine::AttrReadOnly | machine::AttrHidden | machine::AttrSystem))
+      return r.Fail(machine::DosErrorAccessDenied);
     m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
   }
   m.Dos.Files[name] = {{}, static_cast<uint16_t>(r.CX & 0x27)};
   NewHandle(m, {name, false, 0, 2}, r);
 }
 
-void OpenFile(SimulatedMachine& m, Regs& r, const std::string& raw, const std::string& name) {
+void OpenFile(SimulatedMachine& m, machine::Regs& r, const std::string& raw,
+              const std::string& name) {
   if (IsDevice(m, raw)) {
     NewHandle(m, {ExpandedMemoryDevice, true, 0, r.AL()}, r);
     return;
   }
   auto it = m.Dos.Files.find(name);
-  if (it == m.Dos.Files.end()) return r.Fail(DosErrorFileNotFound);
-  if ((r.AL() & 7) != 0 && (it->second.Attributes & AttrReadOnly))
-    return r.Fail(DosErrorAccessDenied);
+  if (it == m.Dos.Files.end()) return r.Fail(machine::DosErrorFileNotFound);
+  if ((r.AL() & 7) != 0 && (it->second.Attributes & machine::AttrReadOnly))
+    return r.Fail(machine::DosErrorAccessDenied);
   NewHandle(m, {name, false, 0, static_cast<uint8_t>(r.AL() & 7)}, r);
 }
 
-void Read(SimulatedMachine& m, Regs& r) {
+void Read(SimulatedMachine& m, machine::Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return r.Fail(DosErrorBadHandle);
+  if (!f) return r.Fail(machine::DosErrorBadHandle);
   if (f->Device || f->Mode == 1) return r.Done(0);
   std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
   size_t count = std::min<size_t>(r.CX, bytes.size() - std::min(f->Position, bytes.size()));
@@ -125,16 +126,16 @@ void Read(SimulatedMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(count));
 }
 
-void Write(SimulatedMachine& m, Regs& r) {
+void Write(SimulatedMachine& m, machine::Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return r.Fail(DosErrorBadHandle);
+  if (!f) return r.Fail(machine::DosErrorBadHandle);
   const uint8_t* in = static_cast<const uint8_t*>(r.In);
   if (f->Name.empty()) {  // the console and the other standard devices
     if (r.BX == 1 || r.BX == 2) m.Dos.Output.append(reinterpret_cast<const char*>(in), r.CX);
     return r.Done(r.CX);
   }
   if (f->Device) return r.Done(r.CX);
-  if (f->Mode == 0) return r.Fail(DosErrorAccessDenied);
+  if (f->Mode == 0) return r.Fail(machine::DosErrorAccessDenied);
   if (m.Dos.WriteProtected) return r.Fail(DosErrorWriteProtect);
   std::vector<uint8_t>& bytes = m.Dos.Files.at(f->Name).Bytes;
   size_t count = r.CX;
@@ -153,30 +154,32 @@ void Write(SimulatedMachine& m, Regs& r) {
   r.Done(static_cast<uint16_t>(count));
 }
 
-void Delete(SimulatedMachine& m, Regs& r, const std::string& name) {
+void Delete(SimulatedMachine& m, machine::Regs& r, const std::string& name) {
   auto it = m.Dos.Files.find(name);
-  if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
-    return r.Fail(DosErrorFileNotFound);
-  if (it->second.Attributes & AttrReadOnly) return r.Fail(DosErrorAccessDenied);
+  if (it == m.Dos.Files.end() ||
+      (it->second.Attributes & (machine::AttrHidden | machine::AttrSystem)))
+    return r.Fail(machine::DosErrorFileNotFound);
+  if (it->second.Attributes & machine::AttrReadOnly) return r.Fail(machine::DosErrorAccessDenied);
   m.Dos.FreeBytes += static_cast<int64_t>(it->second.Bytes.size());
   m.Dos.Files.erase(it);
   r.Done(0);
 }
 
-void Rename(SimulatedMachine& m, Regs& r, const std::string& from, const std::string& to) {
+void Rename(SimulatedMachine& m, machine::Regs& r, const std::string& from, const std::string& to) {
   auto it = m.Dos.Files.find(from);
-  if (it == m.Dos.Files.end() || (it->second.Attributes & (AttrHidden | AttrSystem)))
-    return r.Fail(DosErrorFileNotFound);
-  if (m.Dos.Files.count(to)) return r.Fail(DosErrorAccessDenied);
+  if (it == m.Dos.Files.end() ||
+      (it->second.Attributes & (machine::AttrHidden | machine::AttrSystem)))
+    return r.Fail(machine::DosErrorFileNotFound);
+  if (m.Dos.Files.count(to)) return r.Fail(machine::DosErrorAccessDenied);
   SimFile file = std::move(it->second);
   m.Dos.Files.erase(it);
   m.Dos.Files[to] = std::move(file);
   r.Done(0);
 }
 
-void Attributes(SimulatedMachine& m, Regs& r, const std::string& name) {
+void Attributes(SimulatedMachine& m, machine::Regs& r, const std::string& name) {
   auto it = m.Dos.Files.find(name);
-  if (it == m.Dos.Files.end()) return r.Fail(DosErrorFileNotFound);
+  if (it == m.Dos.Files.end()) return r.Fail(machine::DosErrorFileNotFound);
   if (r.AL() == 0) {
     r.CX = it->second.Attributes;
     return r.Done(r.AX);
@@ -185,9 +188,9 @@ void Attributes(SimulatedMachine& m, Regs& r, const std::string& name) {
   r.Done(0);
 }
 
-void Ioctl(SimulatedMachine& m, Regs& r) {
+void Ioctl(SimulatedMachine& m, machine::Regs& r) {
   SimOpenFile* f = Open(m, r.BX);
-  if (!f) return r.Fail(DosErrorBadHandle);
+  if (!f) return r.Fail(machine::DosErrorBadHandle);
   switch (r.AL()) {
     case 0x00:
       r.DX = f->Device || f->Name.empty() ? 0x80 : 0x00;
@@ -204,15 +207,15 @@ void Ioctl(SimulatedMachine& m, Regs& r) {
   }
 }
 
-void Close(SimulatedMachine& m, Regs& r) {
+void Close(SimulatedMachine& m, machine::Regs& r) {
   SimProgram& p = m.CurrentProgram();
-  if (r.BX >= p.Handles.size() || p.Handles[r.BX] < 0) return r.Fail(DosErrorBadHandle);
+  if (r.BX >= p.Handles.size() || p.Handles[r.BX] < 0) return r.Fail(machine::DosErrorBadHandle);
   p.Handles[r.BX] = -1;
   r.Done(0);
 }
 
-void FreeMemory(SimulatedMachine& m, Regs& r) {
-  uint32_t mcb = Linear(static_cast<uint16_t>(r.ES - 1), 0);
+void FreeMemory(SimulatedMachine& m, machine::Regs& r) {
+  uint32_t mcb = machine::Linear(static_cast<uint16_t>(r.ES - 1), 0);
   uint8_t type = m.PeekByte(mcb);
   if (type != 'M' && type != 'Z') return r.Fail(9);
   m.PokeWord(mcb + 1, 0);
@@ -220,17 +223,17 @@ void FreeMemory(SimulatedMachine& m, Regs& r) {
   r.Done(0);
 }
 
-void KeepResident(SimulatedMachine& m, Regs& r) {
+void KeepResident(SimulatedMachine& m, machine::Regs& r) {
   SimProgram& p = m.CurrentProgram();
   p.Resident = true;
   p.ResidentParagraphs = r.DX;
-  uint32_t mcb = Linear(static_cast<uint16_t>(p.Psp - 1), 0);
+  uint32_t mcb = machine::Linear(static_cast<uint16_t>(p.Psp - 1), 0);
   m.PokeWord(mcb + 3, r.DX);
   m.Dos.CurrentPsp = p.Parent;
   throw SimulatedWentResident{r.DX, r.AL()};
 }
 
-void EndProgram(SimulatedMachine& m, Regs& r) {
+void EndProgram(SimulatedMachine& m, machine::Regs& r) {
   SimProgram& p = m.CurrentProgram();
   // An exit handler may find that the end is a pop-up's only: the call returns to the pop-up.
   if (!m.RunExitSequence(p)) {
@@ -239,27 +242,27 @@ void EndProgram(SimulatedMachine& m, Regs& r) {
   }
   m.RestoreRuntimeVectors(p);
   p.ExitCode = r.AL();
-  m.PokeWord(Linear(static_cast<uint16_t>(p.Psp - 1), 1), 0);
+  m.PokeWord(machine::Linear(static_cast<uint16_t>(p.Psp - 1), 1), 0);
   m.Dos.CurrentPsp = p.Parent;
   throw SimulatedProgramEnded{r.AL()};
 }
 
-void LineInput(SimulatedMachine& m, Regs& r) {
+void LineInput(SimulatedMachine& m, machine::Regs& r) {
   uint8_t* buffer = static_cast<uint8_t*>(r.Out);
   std::string typed;
   m.SetInDos(static_cast<uint8_t>(m.InDos() + 1));
   for (;;) {
-    Regs poll;
+    machine::Regs poll;
     poll.SetAH(0x01);
-    m.Raise(vec::KeyboardBios, poll);
+    m.Raise(machine::vec::KeyboardBios, poll);
     if (poll.Zero) {  // nothing typed: DOS is idle in its console wait
-      Regs idle;
-      m.Raise(vec::DosIdle, idle);
+      machine::Regs idle;
+      m.Raise(machine::vec::DosIdle, idle);
       continue;
     }
-    Regs read;
+    machine::Regs read;
     read.SetAH(0x00);
-    m.Raise(vec::KeyboardBios, read);
+    m.Raise(machine::vec::KeyboardBios, read);
     char c = static_cast<char>(read.AL());
     if (c == '\r') break;
     if (typed.size() + 1 < buffer[0]) typed += c;
@@ -269,7 +272,7 @@ void LineInput(SimulatedMachine& m, Regs& r) {
   std::copy(typed.begin(), typed.end(), buffer + 2);
 }
 
-void Network(SimulatedMachine& m, Regs& r) {
+void Network(SimulatedMachine& m, machine::Regs& r) {
   const uint8_t* request = static_cast<const uint8_t*>(r.In);
   uint8_t* reply = static_cast<uint8_t*>(r.Out);
   r.SetAL(0);
@@ -283,7 +286,7 @@ void PspSwitch(SimulatedMachine& m) {
   if (m.Dos.Major == 2 && m.CriticalErrorFlag() != 0xFF) ++m.Dos.UnguardedPspSwitches;
 }
 
-void Call(SimulatedMachine& m, Regs& r) {
+void Call(SimulatedMachine& m, machine::Regs& r) {
   SimDosState& dos = m.Dos;
   uint8_t function = r.AH();
   bool takesName = function == 0x3C || function == 0x3D || function == 0x41 || function == 0x43 ||
@@ -293,7 +296,7 @@ void Call(SimulatedMachine& m, Regs& r) {
   bool fileCall = (function >= 0x3C && function <= 0x43 && function != 0x3E) || function == 0x56;
   if (fileCall) {
     CriticalAnswer answer = CriticalError(m);
-    if (answer == CriticalAnswer::Fail) return r.Fail(DosErrorFailOnCritical);
+    if (answer == CriticalAnswer::Fail) return r.Fail(machine::DosErrorFailOnCritical);
     if (answer == CriticalAnswer::Ignore) return r.Done(0);
   }
   switch (function) {
@@ -309,8 +312,8 @@ void Call(SimulatedMachine& m, Regs& r) {
       m.SetVector(r.AL(), r.DsDx());
       return;
     case 0x2F:
-      r.ES = FarSegment(dos.Dta);
-      r.BX = FarOffset(dos.Dta);
+      r.ES = machine::FarSegment(dos.Dta);
+      r.BX = machine::FarOffset(dos.Dta);
       return;
     case 0x30:
       r.SetAL(dos.Major);
@@ -327,8 +330,8 @@ void Call(SimulatedMachine& m, Regs& r) {
       r.BX = dos.InDosOffset;
       return;
     case 0x35:
-      r.ES = FarSegment(m.GetVector(r.AL()));
-      r.BX = FarOffset(m.GetVector(r.AL()));
+      r.ES = machine::FarSegment(m.GetVector(r.AL()));
+      r.BX = machine::FarOffset(m.GetVector(r.AL()));
       return;
     case 0x36: {
       uint8_t drive = r.DL() ? static_cast<uint8_t>(r.DL() - 1) : dos.CurrentDrive;
@@ -379,7 +382,8 @@ void Call(SimulatedMachine& m, Regs& r) {
 }  // namespace
 
 void InstallSimulatedDos(SimulatedMachine& m) {
-  m.SetVector(vec::Dos, m.AddHandler([&m](Regs& r) { Call(m, r); }, {{0x90, 0x90, 0xE8}, 0}));
+  m.SetVector(machine::vec::Dos,
+              m.AddHandler([&m](machine::Regs& r) { Call(m, r); }, {{0x90, 0x90, 0xE8}, 0}));
 }
 
 bool FreeSpaceRepresentable(int64_t bytes) { return Factor(bytes, nullptr); }
@@ -393,4 +397,4 @@ std::string SimulatedDosName(const SimulatedMachine& m, const std::string& name)
   return full;
 }
 
-}  // namespace platform
+}  // namespace support

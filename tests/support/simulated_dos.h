@@ -9,7 +9,7 @@
 
 #include "machine/machine.h"
 
-namespace platform {
+namespace support {
 
 class SimulatedMachine;
 
@@ -19,4 +19,4 @@ std::string SimulatedDosName(const SimulatedMachine& m, const std::string& name)
 // Whether DOS can report this many free bytes exactly (as three 16-bit factors).
 bool FreeSpaceRepresentable(int64_t bytes);
 
-}  // namespace platform
+}  // namespace support

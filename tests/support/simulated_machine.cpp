@@ -6,7 +6,7 @@
 #include "support/simulated_devices.h"
 #include "support/simulated_dos.h"
 
-namespace platform {
+namespace support {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint8_t RuntimeVectors[] = {0x00, 0x02, 0x1B, 0x23, 0x24, 0x34, 0x35, 
 
 void WriteMcb(SimulatedMachine& m, uint16_t segment, char type, uint16_t owner,
               uint16_t paragraphs) {
-  uint32_t at = Linear(segment, 0);
+  uint32_t at = machine::Linear(segment, 0);
   m.PokeByte(at, static_cast<uint8_t>(type));
   m.PokeWord(at + 1, owner);
   m.PokeWord(at + 3, paragraphs);
@@ -42,14 +42,15 @@ SimulatedMachine::SimulatedMachine() {
 }
 
 uint8_t SimulatedMachine::InPort(uint16_t port) {
-  if (port == PortKeyboardData) return port60_;
-  if (port == PortSystemControl) return port61_;
+  if (port == machine::PortKeyboardData) return port60_;
+  if (port == machine::PortSystemControl) return port61_;
   return 0xFF;
 }
 
 void SimulatedMachine::OutPort(uint16_t port, uint8_t value) {
-  if (port == PortInterruptController && value == EndOfInterrupt) ++endOfInterrupts_;
-  if (port == PortSystemControl) {
+  if (port == machine::PortInterruptController && value == machine::EndOfInterrupt)
+    ++endOfInterrupts_;
+  if (port == machine::PortSystemControl) {
     if ((port61_ & 0x80) && !(value & 0x80)) ++acknowledges_;  // bit 7 set, then cleared
     port61_ = value;
   }
@@ -70,7 +71,7 @@ void SimulatedMachine::RestoreInterrupts(bool enabled) {
   }
 }
 
-FarPtr SimulatedMachine::VectorAtProgramStart(uint8_t vector) const {
+machine::FarPtr SimulatedMachine::VectorAtProgramStart(uint8_t vector) const {
   auto it = Dos.Programs.find(Dos.CurrentPsp);
   return it == Dos.Programs.end() ? GetVector(vector) : it->second.VectorsAtStart[vector];
 }
@@ -81,7 +82,7 @@ uint16_t SimulatedMachine::FreeListSegment() const {
   return Dos.Programs.at(Dos.CurrentPsp).FreeList;
 }
 void SimulatedMachine::MoveFreeList(uint16_t segment) { CurrentProgram().FreeList = segment; }
-void SimulatedMachine::AddExitHandler(std::function<ProgramExit()> handler) {
+void SimulatedMachine::AddExitHandler(std::function<machine::ProgramExit()> handler) {
   CurrentProgram().ExitHandlers.push_back(std::move(handler));
 }
 
@@ -93,7 +94,9 @@ void SimulatedMachine::SetDosVersion(uint8_t major, uint8_t minor, uint16_t inDo
   Dos.InDosOffset = inDosOffset;
 }
 
-uint32_t SimulatedMachine::InDosLinear() const { return Linear(Dos.DataSegment, Dos.InDosOffset); }
+uint32_t SimulatedMachine::InDosLinear() const {
+  return machine::Linear(Dos.DataSegment, Dos.InDosOffset);
+}
 
 // Where this DOS version keeps its critical-error flag.
 uint32_t SimulatedMachine::CriticalErrorLinear() const {
@@ -116,23 +119,25 @@ void SimulatedMachine::InstallExpandedMemory(uint16_t totalPages, uint16_t freeP
   if (freePages < totalPages)
     Ems.Handles[0] = std::vector<std::vector<uint8_t>>(
         totalPages - freePages, std::vector<uint8_t>(16384, 0));  // pages held by others
-  SetVector(vec::Expanded,
-            AddHandler([this](Regs& r) { SimulatedEmsCall(*this, r); }, {{0xEB, 0x00}, 0}));
+  SetVector(
+      machine::vec::Expanded,
+      AddHandler([this](machine::Regs& r) { SimulatedEmsCall(*this, r); }, {{0xEB, 0x00}, 0}));
 }
 
 void SimulatedMachine::InstallExtendedMemoryDriver() { ExtendedMemoryDriver = true; }
 
 void SimulatedMachine::InstallMouse() {
   Mouse.Installed = true;
-  SetVector(vec::Mouse, AddHandler([this](Regs& r) { SimulatedMouseCall(*this, r); }));
+  SetVector(machine::vec::Mouse,
+            AddHandler([this](machine::Regs& r) { SimulatedMouseCall(*this, r); }));
 }
 
 void SimulatedMachine::InstallNetworkShell() { Dos.NetworkShell = true; }
 
 void SimulatedMachine::SetEnhancedKeyboard(bool enhanced) {
-  uint8_t status = PeekByte(BiosKeyboardStatus);
-  PokeByte(BiosKeyboardStatus,
-           enhanced ? (status | EnhancedKeyboardBit) : (status & ~EnhancedKeyboardBit));
+  uint8_t status = PeekByte(machine::BiosKeyboardStatus);
+  PokeByte(machine::BiosKeyboardStatus, enhanced ? (status | machine::EnhancedKeyboardBit)
+                                                 : (status & ~machine::EnhancedKeyboardBit));
 }
 
 // Programs.
@@ -147,7 +152,7 @@ SimProgram& SimulatedMachine::LoadProgram(const ProgramLoad& load) {
   uint16_t after = static_cast<uint16_t>(load.Psp + load.Paragraphs);
   if (after < TopOfMemory)
     WriteMcb(*this, after, 'Z', 0, static_cast<uint16_t>(TopOfMemory - after - 1));
-  uint32_t psp = Linear(load.Psp, 0);
+  uint32_t psp = machine::Linear(load.Psp, 0);
   PokeWord(psp, 0x20CD);
   PokeWord(psp + 2, after);
   PokeWord(psp + 0x2C, p.Environment);
@@ -158,9 +163,9 @@ SimProgram& SimulatedMachine::LoadProgram(const ProgramLoad& load) {
   for (int h = 0; h < 20; ++h) p.Handles[h] = h < 5 ? h : -1;
   for (int v = 0; v < 256; ++v) p.VectorsAtStart[v] = GetVector(static_cast<uint8_t>(v));
   for (uint8_t v : RuntimeVectors)  // the run-time library's own handlers
-    SetVector(v, AddHandler([](Regs&) {}, {{0xFB, 0xCF}, 0}));
+    SetVector(v, AddHandler([](machine::Regs&) {}, {{0xFB, 0xCF}, 0}));
   Dos.CurrentPsp = load.Psp;
-  Dos.Dta = MakeFar(load.Psp, 0x80);
+  Dos.Dta = machine::MakeFar(load.Psp, 0x80);
   return Dos.Programs[load.Psp] = p;
 }
 
@@ -182,10 +187,10 @@ SimulatedMachine::Outcome SimulatedMachine::Run(const std::function<void()>& cod
 }
 
 bool SimulatedMachine::RunExitSequence(SimProgram& program) {
-  std::vector<std::function<ProgramExit()>> handlers = program.ExitHandlers;
+  std::vector<std::function<machine::ProgramExit()>> handlers = program.ExitHandlers;
   program.ExitHandlers.clear();
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
-    if ((*it)() == ProgramExit::PopupEnds) return false;
+    if ((*it)() == machine::ProgramExit::PopupEnds) return false;
   return true;
 }
 
@@ -204,29 +209,29 @@ void SimulatedMachine::Hardware(const HeldInterrupt& event) {
 }
 
 void SimulatedMachine::Deliver(const HeldInterrupt& event) {
-  if (event.Vector == vec::Keyboard) {
-    PokeByte(BiosShiftState, event.Shift);
+  if (event.Vector == machine::vec::Keyboard) {
+    PokeByte(machine::BiosShiftState, event.Shift);
     port60_ = event.Scan;
     nextCharacter_ = event.Character;
   }
-  Regs r;
+  machine::Regs r;
   Raise(event.Vector, r);
 }
 
-void SimulatedMachine::Tick() { Hardware({vec::Timer, 0, 0, 0}); }
+void SimulatedMachine::Tick() { Hardware({machine::vec::Timer, 0, 0, 0}); }
 
 void SimulatedMachine::Ticks(int count) {
   for (int i = 0; i < count; ++i) Tick();
 }
 
 void SimulatedMachine::Key(uint8_t scan, uint8_t character, uint8_t shift) {
-  Hardware({vec::Keyboard, scan, character, shift});
+  Hardware({machine::vec::Keyboard, scan, character, shift});
 }
 
 void SimulatedMachine::Service(uint8_t vector, const std::function<void()>& whileRunning) {
   serviceWork_[vector] = whileRunning;
-  Regs r;
-  r.SetAH(vector == vec::Video ? 0x0F : 0x00);
+  machine::Regs r;
+  r.SetAH(vector == machine::vec::Video ? 0x0F : 0x00);
   Raise(vector, r);
   serviceWork_.erase(vector);
 }
@@ -261,10 +266,10 @@ bool SimulatedMachine::Idle() {
 
 std::string SimulatedMachine::DosLineInput() {
   uint8_t buffer[258] = {255, 0};
-  Regs r;
+  machine::Regs r;
   r.SetAH(0x0A);
   r.Out = buffer;
-  Raise(vec::Dos, r);
+  Raise(machine::vec::Dos, r);
   return std::string(reinterpret_cast<const char*>(buffer + 2), buffer[1]);
 }
 
@@ -272,36 +277,39 @@ std::string SimulatedMachine::DosLineInput() {
 
 void SimulatedMachine::InstallBios() {
   auto service = [this](uint8_t v) {
-    SetVector(v, AddHandler([this, v](Regs&) { ServiceWork(v); }, {{0xFB}, 0}));
+    SetVector(v, AddHandler([this, v](machine::Regs&) { ServiceWork(v); }, {{0xFB}, 0}));
   };
-  for (uint8_t v : {vec::PrintScreen, vec::DiskBios, vec::Serial, vec::Printer, vec::AbsoluteRead,
-                    vec::AbsoluteWrite, vec::DosIdle})
+  for (uint8_t v : {machine::vec::PrintScreen, machine::vec::DiskBios, machine::vec::Serial,
+                    machine::vec::Printer, machine::vec::AbsoluteRead, machine::vec::AbsoluteWrite,
+                    machine::vec::DosIdle})
     service(v);
-  SetVector(vec::Timer, AddHandler([this](Regs&) { BiosTimer(); }, {{0xFB}, 0}));
-  SetVector(vec::Keyboard, AddHandler([this](Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
-  SetVector(vec::KeyboardBios,
-            AddHandler([this](Regs& r) { BiosKeyboardService(r); }, {{0xFB}, 0}));
-  FarPtr bare = AddHandler([](Regs&) {}, {{OpIret}, 0});
-  SetVector(vec::CtrlBreak, bare);
-  SetVector(vec::CtrlC, bare);
-  SetVector(vec::CriticalError, AddHandler([](Regs& r) { r.SetAL(3); }, {{0xB0, 0x03}, 0}));
+  SetVector(machine::vec::Timer, AddHandler([this](machine::Regs&) { BiosTimer(); }, {{0xFB}, 0}));
+  SetVector(machine::vec::Keyboard,
+            AddHandler([this](machine::Regs&) { BiosKeyboard(); }, {{0xFB}, 0}));
+  SetVector(machine::vec::KeyboardBios,
+            AddHandler([this](machine::Regs& r) { BiosKeyboardService(r); }, {{0xFB}, 0}));
+  machine::FarPtr bare = AddHandler([](machine::Regs&) {}, {{machine::OpIret}, 0});
+  SetVector(machine::vec::CtrlBreak, bare);
+  SetVector(machine::vec::CtrlC, bare);
+  SetVector(machine::vec::CriticalError,
+            AddHandler([](machine::Regs& r) { r.SetAL(3); }, {{0xB0, 0x03}, 0}));
 }
 
 void SimulatedMachine::BiosTimer() {
-  ++biosCalls_[vec::Timer];
-  PokeDword(BiosTickCount, PeekDword(BiosTickCount) + 1);
-  OutPort(PortInterruptController, EndOfInterrupt);
+  ++biosCalls_[machine::vec::Timer];
+  PokeDword(machine::BiosTickCount, PeekDword(machine::BiosTickCount) + 1);
+  OutPort(machine::PortInterruptController, machine::EndOfInterrupt);
 }
 
 void SimulatedMachine::BiosKeyboard() {
-  ++biosCalls_[vec::Keyboard];
-  uint8_t scan = InPort(PortKeyboardData);
+  ++biosCalls_[machine::vec::Keyboard];
+  uint8_t scan = InPort(machine::PortKeyboardData);
   if (scan < 0x80) KeyboardBuffer.push_back(static_cast<uint16_t>(scan << 8 | nextCharacter_));
-  OutPort(PortInterruptController, EndOfInterrupt);
+  OutPort(machine::PortInterruptController, machine::EndOfInterrupt);
 }
 
-void SimulatedMachine::BiosKeyboardService(Regs& r) {
-  ++biosCalls_[vec::KeyboardBios];
+void SimulatedMachine::BiosKeyboardService(machine::Regs& r) {
+  ++biosCalls_[machine::vec::KeyboardBios];
   switch (r.AH()) {
     case 0x00:
     case 0x10:
@@ -323,7 +331,7 @@ void SimulatedMachine::BiosKeyboardService(Regs& r) {
       }
       return;
     case 0x02:
-      r.SetAL(PeekByte(BiosShiftState));
+      r.SetAL(PeekByte(machine::BiosShiftState));
       return;
     default:
       return;  // unknown functions, module queries nobody answered: registers unchanged
@@ -382,4 +390,4 @@ void SimulatedMachine::DeleteFile(const std::string& name) {
   Dos.Files.erase(it);
 }
 
-}  // namespace platform
+}  // namespace support

@@ -21,7 +21,7 @@
 #include "machine/machine.h"
 #include "machine/table_machine.h"
 
-namespace platform {
+namespace support {
 
 // Thrown out of DOS 4Ch when a program has ended (after its exit handlers ran).
 struct SimulatedProgramEnded {
@@ -56,8 +56,8 @@ struct SimProgram {
   uint16_t Environment = 0;
   uint16_t HeapTop = 0;
   uint16_t FreeList = 0;
-  std::array<FarPtr, 256> VectorsAtStart{};
-  std::vector<std::function<ProgramExit()>> ExitHandlers;
+  std::array<machine::FarPtr, 256> VectorsAtStart{};
+  std::vector<std::function<machine::ProgramExit()>> ExitHandlers;
   std::array<int, 20> Handles{};  // job file table: system file table index, -1 closed
   bool Resident = false;
   uint16_t ResidentParagraphs = 0;
@@ -77,7 +77,7 @@ struct SimDosState {
   uint16_t DataSegment = 0x0100;  // where the InDOS and critical-error flags lie
   uint16_t InDosOffset = 0x0300;
   uint16_t CurrentPsp = 0x0800;  // the command shell's until a program is loaded
-  FarPtr Dta = MakeFar(0x0800, 0x80);
+  machine::FarPtr Dta = machine::MakeFar(0x0800, 0x80);
   bool BreakChecking = true;
   uint8_t CurrentDrive = 2;  // 0 = A
   std::string ValidDrives = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -128,10 +128,10 @@ struct SimMouseState {
   bool Installed = false;
   int CursorLevel = -1;  // shown when 0
   uint16_t Mask = 0;
-  FarPtr Handler = NullFar;
+  machine::FarPtr Handler = machine::NullFar;
 };
 
-class SimulatedMachine : public TableMachine {
+class SimulatedMachine : public machine::TableMachine {
  public:
   SimulatedMachine();
 
@@ -143,11 +143,11 @@ class SimulatedMachine : public TableMachine {
   void TicksWanted(bool wanted) override { TicksAreWanted = wanted; }
   void HoldScreen() override { ++ScreenHolds; }
   int ScreenHolds = 0;  // how often a message was to stay on the screen
-  FarPtr VectorAtProgramStart(uint8_t vector) const override;
+  machine::FarPtr VectorAtProgramStart(uint8_t vector) const override;
   uint16_t HeapTopSegment() const override;
   uint16_t FreeListSegment() const override;
   void MoveFreeList(uint16_t segment) override;
-  void AddExitHandler(std::function<ProgramExit()> handler) override;
+  void AddExitHandler(std::function<machine::ProgramExit()> handler) override;
 
   // The state behind the knobs.
   SimDosState Dos;
@@ -157,7 +157,8 @@ class SimulatedMachine : public TableMachine {
   bool ExtendedMemoryDriver = false;
   bool TicksAreWanted = false;
   std::deque<uint16_t> KeyboardBuffer;      // what reached the foreground: scan << 8 | character
-  std::map<FarPtr, int> LaterHandlerCalls;  // by handler of a later program (simulated_programs.h)
+  std::map<machine::FarPtr, int>
+      LaterHandlerCalls;  // by handler of a later program (simulated_programs.h)
 
   // Configuration (before a program is loaded).
   void SetDosVersion(uint8_t major, uint8_t minor, uint16_t inDosOffset = 0x0300);
@@ -238,7 +239,7 @@ class SimulatedMachine : public TableMachine {
   void Deliver(const HeldInterrupt& event);
   void InstallBios();
   void BiosKeyboard();
-  void BiosKeyboardService(Regs& r);
+  void BiosKeyboardService(machine::Regs& r);
   void BiosTimer();
 
   bool interruptsEnabled_ = true;
@@ -251,4 +252,4 @@ class SimulatedMachine : public TableMachine {
   int endOfInterrupts_ = 0, acknowledges_ = 0;
 };
 
-}  // namespace platform
+}  // namespace support

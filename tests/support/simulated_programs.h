@@ -7,15 +7,15 @@
 
 #include "machine/machine.h"
 
-namespace platform {
+namespace support {
 
 class SimulatedMachine;
 
-FarPtr InstallLaterHandler(SimulatedMachine& m, uint8_t vector);
-int LaterHandlerCalls(const SimulatedMachine& m, FarPtr handler);
+machine::FarPtr InstallLaterHandler(SimulatedMachine& m, uint8_t vector);
+int LaterHandlerCalls(const SimulatedMachine& m, machine::FarPtr handler);
 // The timer vector points at it afterwards. With the patch place, the sequence 8Ch CBh 3Bh C3h
 // and the jump byte lie placeAt bytes after its entry.
-FarPtr InstallSideKick(SimulatedMachine& m, bool withPatchPlace, uint8_t jumpByte = 0x74,
+machine::FarPtr InstallSideKick(SimulatedMachine& m, bool withPatchPlace, uint8_t jumpByte = 0x74,
                        uint8_t beforeSignature = 0x90, int placeAt = 40);
 
-}  // namespace platform
+}  // namespace support

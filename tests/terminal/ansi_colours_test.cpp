@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::ColourSupport;
-using platform::TerminalCaps;
+using terminal::ColourSupport;
+using terminal::TerminalCaps;
 
 struct Colour {
   int R, G, B;
@@ -125,7 +125,7 @@ uint8_t AttrOf(const Pair& p) { return static_cast<uint8_t>(p.Bg << 4 | p.Fg); }
 TEST(AnsiColours, EveryPairTheScreensDrawReadsUnderXtermsPalette) {
   for (ColourSupport colours : {ColourSupport::Ansi16, ColourSupport::Ansi8}) {
     for (const Pair& p : EveryPairDrawn()) {
-      std::string sgr = platform::AttributeSgr(AttrOf(p), TerminalCaps{colours, true});
+      std::string sgr = terminal::AttributeSgr(AttrOf(p), TerminalCaps{colours, true});
       Shown shown = ShownBy(sgr);
       ASSERT_GE(shown.Fg, 0) << sgr;
       EXPECT_EQ(shown.Bg, AnsiOf[p.Bg]) << p.Where << ": the background stays";
@@ -144,7 +144,7 @@ TEST(AnsiColours, APairThatReadsKeepsItsOwnColours) {
       int own = AnsiOf[fg & 7] + (fg & 8);
       Pair p{fg, bg, std::to_string(fg) + " on " + std::to_string(bg)};
       for (ColourSupport colours : {ColourSupport::Ansi16, ColourSupport::Ansi8}) {
-        Shown shown = ShownBy(platform::AttributeSgr(AttrOf(p), TerminalCaps{colours, true}));
+        Shown shown = ShownBy(terminal::AttributeSgr(AttrOf(p), TerminalCaps{colours, true}));
         EXPECT_EQ(shown.Bg, AnsiOf[bg]) << p.Where;
         if (fg == bg || Contrast(own, AnsiOf[bg]) >= 2.2) {
           EXPECT_EQ(shown.Fg, own) << p.Where;
@@ -172,7 +172,7 @@ TEST(AnsiColours, TheMarkersAndTheCalculatorTitleGetTheNearestColourThatReads) {
       {0x1E, ColourSupport::Ansi8, "0;1;33;44"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::AttributeSgr(c.Attr, TerminalCaps{c.Colours, true}), c.Sgr)
+    EXPECT_EQ(terminal::AttributeSgr(c.Attr, TerminalCaps{c.Colours, true}), c.Sgr)
         << static_cast<int>(c.Attr);
   EXPECT_LT(Contrast(3, 7), 1.4);   // brown as xterm's yellow on its grey, before
   EXPECT_LT(Contrast(11, 3), 1.6);  // yellow on xterm's yellow, before

@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::Cp437ToUnicode;
-using platform::UnicodeToCp437;
+using terminal::Cp437ToUnicode;
+using terminal::UnicodeToCp437;
 
 TEST(Cp437, EveryUpperGlyphTypedBackGivesItsByte) {
   for (int ch = 0x80; ch < 0x100; ++ch) {
@@ -68,10 +68,10 @@ TEST(Cp437, GreekLettersTypedAsSuchFindThePcGlyphs) {
 
 TEST(Cp437, GlyphsAreWrittenAsUtf8) {
   std::string text;
-  platform::AppendCp437Glyph(text, 'A');
-  platform::AppendCp437Glyph(text, 0x82);
-  platform::AppendCp437Glyph(text, 0xB0);
-  platform::AppendUtf8(text, U'\U0001F600');
+  terminal::AppendCp437Glyph(text, 'A');
+  terminal::AppendCp437Glyph(text, 0x82);
+  terminal::AppendCp437Glyph(text, 0xB0);
+  terminal::AppendUtf8(text, U'\U0001F600');
   EXPECT_EQ(text, "A\xc3\xa9\xe2\x96\x91\xf0\x9f\x98\x80");
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::TokenKind;
+using terminal::TokenKind;
 using Runs = std::vector<std::string>;
 
 struct Parsed {
@@ -35,13 +35,13 @@ std::ostream& operator<<(std::ostream& out, const Parsed& p) {
 
 // The tokens of the pieces pushed one after the other; with wait, the held rest after the wait.
 std::vector<Parsed> Parse(const std::vector<std::string>& pieces, bool wait = true) {
-  platform::EscapeParser parser;
+  terminal::EscapeParser parser;
   std::vector<Parsed> tokens;
-  auto sink = [&tokens](const platform::InputToken& t) {
+  auto sink = [&tokens](const terminal::InputToken& t) {
     tokens.push_back({t.Kind, std::string(t.Bytes), t.EscBefore});
   };
-  for (const std::string& piece : pieces) platform::ParseInput(parser, piece, sink);
-  if (wait) platform::FinishHeldInput(parser, sink);
+  for (const std::string& piece : pieces) terminal::ParseInput(parser, piece, sink);
+  if (wait) terminal::FinishHeldInput(parser, sink);
   return tokens;
 }
 
@@ -78,18 +78,18 @@ TEST(EscapeParser, AKeySplitAcrossReadsIsOneRun) {
 }
 
 TEST(EscapeParser, ALoneEscWaitsThenCountsAsItself) {
-  platform::EscapeParser parser;
+  terminal::EscapeParser parser;
   Runs runs;
-  auto sink = [&runs](const platform::InputToken& t) { runs.emplace_back(t.Bytes); };
-  platform::ParseInput(parser, "q\x1b", sink);
+  auto sink = [&runs](const terminal::InputToken& t) { runs.emplace_back(t.Bytes); };
+  terminal::ParseInput(parser, "q\x1b", sink);
   EXPECT_EQ(runs, (Runs{"q"}));
   EXPECT_TRUE(parser.Holding());
-  platform::FinishHeldInput(parser, sink);
+  terminal::FinishHeldInput(parser, sink);
   EXPECT_EQ(runs, (Runs{"q", "\x1b"}));
   EXPECT_FALSE(parser.Holding());
   runs.clear();
-  platform::ParseInput(parser, "\x1b[1;", sink);
-  platform::FinishHeldInput(parser, sink);
+  terminal::ParseInput(parser, "\x1b[1;", sink);
+  terminal::FinishHeldInput(parser, sink);
   EXPECT_EQ(runs, (Runs{"\x1b[1;"}));  // a broken sequence passes on as it is
 }
 
@@ -235,7 +235,7 @@ TEST(EscapeParser, BoundedWhateverArrives) {
       std::vector<Parsed> tokens = Parse(pieces);
       std::string joined;
       for (const Parsed& t : tokens) {
-        ASSERT_LE(t.Bytes.size(), platform::MaxTokenBytes);
+        ASSERT_LE(t.Bytes.size(), terminal::MaxTokenBytes);
         joined += t.Bytes;
       }
       EXPECT_EQ(joined, input + "\x1b[A") << input.substr(0, 20) << " in pieces of " << piece;

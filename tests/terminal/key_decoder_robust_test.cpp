@@ -11,23 +11,23 @@
 namespace {
 
 // Every key of the bytes, pushed in two pieces at the cut, with the waits run out at the end.
-std::vector<platform::KeyEvent> Keys(const std::string& bytes, size_t cut) {
-  platform::KeyDecoder decoder("xterm-256color");
-  std::vector<platform::KeyEvent> keys;
-  platform::KeyEvent key;
+std::vector<terminal::KeyEvent> Keys(const std::string& bytes, size_t cut) {
+  terminal::KeyDecoder decoder("xterm-256color");
+  std::vector<terminal::KeyEvent> keys;
+  terminal::KeyEvent key;
   decoder.Push(bytes.substr(0, cut));
-  while (decoder.Next(key) == platform::DecodeResult::Key) keys.push_back(key);
+  while (decoder.Next(key) == terminal::DecodeResult::Key) keys.push_back(key);
   decoder.Push(bytes.substr(cut));
   for (;;) {
-    platform::DecodeResult result = decoder.Next(key);
-    if (result == platform::DecodeResult::Pending) result = decoder.NextAfterWait(key);
-    if (result != platform::DecodeResult::Key) break;
+    terminal::DecodeResult result = decoder.Next(key);
+    if (result == terminal::DecodeResult::Pending) result = decoder.NextAfterWait(key);
+    if (result != terminal::DecodeResult::Key) break;
     keys.push_back(key);
   }
   return keys;
 }
 
-std::string Chars(const std::vector<platform::KeyEvent>& keys) {
+std::string Chars(const std::vector<terminal::KeyEvent>& keys) {
   std::string chars;
   for (const auto& key : keys) chars.push_back(key.Char ? static_cast<char>(key.Char) : '#');
   return chars;
@@ -57,7 +57,7 @@ TEST(KeyDecoderRobustness, MalformedInputIsDroppedAndTheKeysAroundItStay) {
 
 TEST(KeyDecoderRobustness, ALoneEscAndEscThenAKeyAreTold) {
   EXPECT_EQ(Chars(Keys("\x1b", 1)), "\x1b");
-  std::vector<platform::KeyEvent> alt = Keys("\x1bx", 1);
+  std::vector<terminal::KeyEvent> alt = Keys("\x1bx", 1);
   ASSERT_EQ(alt.size(), 1u);
   EXPECT_EQ(alt[0].Shift & 0x08, 0x08);
 }
@@ -67,24 +67,24 @@ TEST(KeyDecoderRobustness, ALoneEscAndEscThenAKeyAreTold) {
 TEST(KeyDecoderRobustness, HostileInputGivesOnlyItsOwnKeysAndTheDecoderRecovers) {
   for (const testing_support::HostileInput& hostile : testing_support::HostileInputs()) {
     for (size_t piece : {size_t{1}, size_t{7}, hostile.Bytes.size()}) {
-      platform::KeyDecoder decoder("xterm-256color");
-      std::vector<platform::KeyEvent> keys;
+      terminal::KeyDecoder decoder("xterm-256color");
+      std::vector<terminal::KeyEvent> keys;
       auto drain = [&] {
-        platform::KeyEvent key;
-        while (decoder.Next(key) == platform::DecodeResult::Key) keys.push_back(key);
+        terminal::KeyEvent key;
+        while (decoder.Next(key) == terminal::DecodeResult::Key) keys.push_back(key);
       };
       for (size_t at = 0; at < hostile.Bytes.size(); at += piece) {
         decoder.Push(std::string_view(hostile.Bytes).substr(at, piece));
         drain();
       }
-      platform::KeyEvent key;
-      while (decoder.NextAfterWait(key) == platform::DecodeResult::Key) keys.push_back(key);
+      terminal::KeyEvent key;
+      while (decoder.NextAfterWait(key) == terminal::DecodeResult::Key) keys.push_back(key);
       EXPECT_EQ(keys, hostile.Keys) << hostile.Name << ", pieces of " << piece;
       keys.clear();
       decoder.Push("x\x1b");
       drain();
-      while (decoder.NextAfterWait(key) == platform::DecodeResult::Key) keys.push_back(key);
-      EXPECT_EQ(keys, (std::vector<platform::KeyEvent>{{'x', 0x2D, 0}, {27, 0x01, 0}}))
+      while (decoder.NextAfterWait(key) == terminal::DecodeResult::Key) keys.push_back(key);
+      EXPECT_EQ(keys, (std::vector<terminal::KeyEvent>{{'x', 0x2D, 0}, {27, 0x01, 0}}))
           << "after " << hostile.Name << ", pieces of " << piece;
     }
   }

@@ -8,9 +8,9 @@
 
 namespace {
 
-using platform::DecodeResult;
-using platform::KeyDecoder;
-using platform::KeyEvent;
+using terminal::DecodeResult;
+using terminal::KeyDecoder;
+using terminal::KeyEvent;
 
 constexpr uint8_t Shift = 0x02, Ctrl = 0x04, Alt = 0x08;
 

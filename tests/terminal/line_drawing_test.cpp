@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::ColourSupport;
-using platform::LineDrawing;
+using terminal::ColourSupport;
+using terminal::LineDrawing;
 
 struct Env {
   const char* Term = nullptr;
@@ -27,8 +27,8 @@ struct Env {
   bool Tmux = false;
 };
 
-platform::Environment EnvironmentOf(const Env& e) {
-  platform::Environment environment;
+os::Environment EnvironmentOf(const Env& e) {
+  os::Environment environment;
   if (e.Term) environment.Term = e.Term;
   environment.CharacterLocale = e.Locale;
   environment.NoColor = e.NoColor;
@@ -75,7 +75,7 @@ TEST(TerminalCaps, EachEnvironmentGivesItsAddressingColoursAndLines) {
        true, ColourSupport::TrueColour, LineDrawing::Unicode},
   };
   for (const Case& c : cases) {
-    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf(c.env));
+    terminal::TerminalCaps caps = terminal::DetectTerminalCaps(EnvironmentOf(c.env));
     EXPECT_EQ(caps.CursorAddressing, c.addressing) << c.name;
     EXPECT_EQ(caps.Colours, c.colours) << c.name;
     EXPECT_EQ(caps.Lines, c.lines) << c.name;
@@ -84,7 +84,7 @@ TEST(TerminalCaps, EachEnvironmentGivesItsAddressingColoursAndLines) {
 
 // Whether the reference can be drawn, and the bytes of the alternate screen, from the entry.
 TEST(TerminalCaps, TheEntryDecidesTheFitAndTheAlternateScreen) {
-  using platform::TerminalFit;
+  using terminal::TerminalFit;
   struct Case {
     const char* term;
     TerminalFit fit;
@@ -101,7 +101,7 @@ TEST(TerminalCaps, TheEntryDecidesTheFitAndTheAlternateScreen) {
       {"", TerminalFit::NoCursorAddressing, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    terminal::TerminalCaps caps = terminal::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
     EXPECT_EQ(caps.Fit, c.fit) << c.term;
     EXPECT_EQ(caps.CursorAddressing, c.fit == TerminalFit::Usable) << c.term;
     if (c.enter) {
@@ -127,7 +127,7 @@ TEST(TerminalCaps, TerminfoTrueColourCountsExceptUnderGnuScreen) {
       {{"xterm"}, -1, false, ColourSupport::Monochrome},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::ColourSupportIn(c.colours, c.terminfoTrueColour, EnvironmentOf(c.env)),
+    EXPECT_EQ(terminal::ColourSupportIn(c.colours, c.terminfoTrueColour, EnvironmentOf(c.env)),
               c.expected)
         << c.env.Term << " " << c.colours;
 }
@@ -149,19 +149,20 @@ TEST(TerminalCaps, TheCursorShapeOnlyWhereTheEntryCanGiveItsOwnShapeBack) {
       {"no-such-terminal", false, ""},
   };
   for (const Case& c : cases) {
-    platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
+    terminal::TerminalCaps caps = terminal::DetectTerminalCaps(EnvironmentOf({c.term, "C.UTF-8"}));
     EXPECT_EQ(caps.CursorStyle, c.style) << c.term;
     EXPECT_STREQ(caps.CursorReset, c.reset) << c.term;
   }
 }
 
 TEST(TerminalCaps, TheAlternateSetIsTheEntrysOwn) {
-  platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({"xterm-256color", "C"}));
+  terminal::TerminalCaps caps =
+      terminal::DetectTerminalCaps(EnvironmentOf({"xterm-256color", "C"}));
   ASSERT_EQ(caps.Lines, LineDrawing::Alternate);
   EXPECT_STREQ(caps.AcsEnter, "\x1b(0");
   EXPECT_STREQ(caps.AcsExit, "\x1b(B");
   EXPECT_EQ(caps.AcsOf[static_cast<int>('q')], 'q');
-  platform::TerminalCaps vt52 = platform::DetectTerminalCaps(EnvironmentOf({"vt52", "C"}));
+  terminal::TerminalCaps vt52 = terminal::DetectTerminalCaps(EnvironmentOf({"vt52", "C"}));
   ASSERT_EQ(vt52.Lines, LineDrawing::Alternate);
   EXPECT_STREQ(vt52.AcsEnter, "\x1b" "F");
   EXPECT_EQ(vt52.AcsOf[static_cast<int>('q')], 'p');  // its own byte for the line
@@ -169,10 +170,10 @@ TEST(TerminalCaps, TheAlternateSetIsTheEntrysOwn) {
 }
 
 // A frame with a single box, a double box, a shade, an accented letter and the section sign.
-platform::Frame BoxFrame() {
-  platform::Frame frame;
+terminal::Frame BoxFrame() {
+  terminal::Frame frame;
   for (auto& row : frame.Cells)
-    for (auto& cell : row) cell = platform::Cell{' ', 0x07};
+    for (auto& cell : row) cell = terminal::Cell{' ', 0x07};
   const char* rows[] = {"\xDA\xC4\xBF \xC9\xCD\xBB \xB0\xB1 caf\x82 \x15", "\xC0\xC4\xD9 \xC8\xCD\xBC"};
   for (int r = 0; r < 2; ++r)
     for (int c = 0; rows[r][c]; ++c) frame.Cells[r][c].Char = static_cast<uint8_t>(rows[r][c]);
@@ -182,7 +183,7 @@ platform::Frame BoxFrame() {
 // What a terminal without UTF-8 (libvterm reading bytes as ISO 2022 with DEC special graphics)
 // shows for the bytes, row by row, as UTF-8.
 std::string Shown(const std::string& bytes, int rows) {
-  VTerm* vt = vterm_new(platform::ScreenHeight, platform::ScreenWidth);
+  VTerm* vt = vterm_new(terminal::ScreenHeight, terminal::ScreenWidth);
   vterm_set_utf8(vt, 0);
   VTermScreen* screen = vterm_obtain_screen(vt);
   vterm_screen_reset(screen, 1);
@@ -193,7 +194,7 @@ std::string Shown(const std::string& bytes, int rows) {
     for (int column = 0; column < 20; ++column) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      platform::AppendUtf8(line, cell.chars[0] ? cell.chars[0] : U' ');
+      terminal::AppendUtf8(line, cell.chars[0] ? cell.chars[0] : U' ');
     }
     text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
   }
@@ -208,47 +209,48 @@ bool AllAscii(const std::string& bytes) {
 }
 
 TEST(LineDrawing, WithoutUtf8TheBoxesComeFromTheAlternateSetAndNoByteIsBeyondAscii) {
-  platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({"xterm-256color", "C"}));
-  std::string bytes = platform::RenderFrame(nullptr, BoxFrame(), caps);
+  terminal::TerminalCaps caps =
+      terminal::DetectTerminalCaps(EnvironmentOf({"xterm-256color", "C"}));
+  std::string bytes = terminal::RenderFrame(nullptr, BoxFrame(), caps);
   EXPECT_TRUE(AllAscii(bytes));
   // Double lines are drawn single, the shades as the checkerboard, letters without accents.
   EXPECT_EQ(Shown(bytes, 2), "┌─┐ ┌─┐ ▒▒ cafe S\n└─┘ └─┘\n");
   // The frame leaves the terminal in its normal set: text written after it is plain.
   EXPECT_EQ(Shown(bytes + "\x1b[3;1Hlqk", 3).substr(Shown(bytes, 2).size()), "lqk\n");
   // A change drawn over the known frame enters and leaves the set as it needs.
-  const platform::Frame before = BoxFrame();
-  platform::Frame next = before;
+  const terminal::Frame before = BoxFrame();
+  terminal::Frame next = before;
   next.Cells[0][1].Char = 0xC5;
-  std::string change = platform::RenderFrame(&before, next, caps);
+  std::string change = terminal::RenderFrame(&before, next, caps);
   EXPECT_NE(change.find("\x1b(0n\x1b(B"), std::string::npos) << change;
 }
 
 TEST(LineDrawing, ASetThatMustBeMadeAvailableFirstIsWithEveryWholeFrame) {
   // tmux's entry shifts to the set (SO, SI) once enacs has designated it.
-  platform::TerminalCaps tmux = platform::DetectTerminalCaps(EnvironmentOf({"tmux-256color", "C"}));
+  terminal::TerminalCaps tmux = terminal::DetectTerminalCaps(EnvironmentOf({"tmux-256color", "C"}));
   ASSERT_EQ(tmux.Lines, LineDrawing::Alternate);
   EXPECT_STREQ(tmux.AcsEnter, "\x0e");
   EXPECT_STREQ(tmux.AcsEnable, "\x1b(B\x1b)0");
-  EXPECT_EQ(platform::RenderFrame(nullptr, platform::Frame{}, tmux).rfind(tmux.AcsEnable, 0), 0u);
-  EXPECT_EQ(Shown(platform::RenderFrame(nullptr, BoxFrame(), tmux), 2),
+  EXPECT_EQ(terminal::RenderFrame(nullptr, terminal::Frame{}, tmux).rfind(tmux.AcsEnable, 0), 0u);
+  EXPECT_EQ(Shown(terminal::RenderFrame(nullptr, BoxFrame(), tmux), 2),
             "┌─┐ ┌─┐ ▒▒ cafe S\n└─┘ └─┘\n");
 }
 
 TEST(LineDrawing, WhereTheTerminalHasNoAlternateSetTheBoxesArePlainAscii) {
-  platform::TerminalCaps caps = platform::DetectTerminalCaps(EnvironmentOf({"sun", "C"}));
-  std::string bytes = platform::RenderFrame(nullptr, BoxFrame(), caps);
+  terminal::TerminalCaps caps = terminal::DetectTerminalCaps(EnvironmentOf({"sun", "C"}));
+  std::string bytes = terminal::RenderFrame(nullptr, BoxFrame(), caps);
   EXPECT_TRUE(AllAscii(bytes));
   EXPECT_EQ(Shown(bytes, 2), "+-+ +=+ ## cafe S\n+-+ +=+\n");
 }
 
 TEST(LineDrawing, EveryByteHasAnAsciiStandInAndEveryLineCharacterIsVt100s) {
   for (int ch = 0; ch < 256; ++ch) {
-    char standIn = platform::Cp437Ascii[ch];
+    char standIn = terminal::Cp437Ascii[ch];
     EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << ch;
     if (ch >= 0x20 && ch < 0x7F) {
       EXPECT_EQ(standIn, static_cast<char>(ch));
     }
-    char line = platform::Cp437Acs[ch];
+    char line = terminal::Cp437Acs[ch];
     if (line) {
       EXPECT_NE(std::string("`afgjklmnqtuvwxyz{|}~+,-.0").find(line), std::string::npos) << ch;
     }

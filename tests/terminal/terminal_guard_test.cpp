@@ -69,17 +69,17 @@ enum class WayOut { Exit, Restore, UncaughtException, Crash, Abort, Terminate, H
   setpgid(0, 0);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
-  if (!platform::InstallTerminalGuard(true, cursorReset) || !platform::EnterRawMode() ||
-      !platform::EnterAlternateScreen())
+  if (!terminal::InstallTerminalGuard(true, cursorReset) || !terminal::EnterRawMode() ||
+      !terminal::EnterAlternateScreen())
     _exit(90);
   // Tell the parent the terminal is taken.
   if (write(STDOUT_FILENO, "ready", 5) != 5) _exit(91);
-  if (!crashScreen.empty()) platform::SetCrashScreen(crashScreen.data(), crashScreen.size());
+  if (!crashScreen.empty()) terminal::SetCrashScreen(crashScreen.data(), crashScreen.size());
   switch (way) {
     case WayOut::Exit:
       std::exit(0);
     case WayOut::Restore:
-      platform::RestoreTerminal();
+      terminal::RestoreTerminal();
       _exit(0);
     case WayOut::UncaughtException:
       LetAnExceptionEscape();
@@ -190,11 +190,11 @@ TEST(TerminalGuard, DeferredEndingSignalsAreNotedForAnOrderlyEnd) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (!platform::InstallTerminalGuard(false, "") || !platform::DeferEndingSignals())
+      if (!terminal::InstallTerminalGuard(false, "") || !terminal::DeferEndingSignals())
         _exit(90);
       raise(signalNumber);
-      int first = platform::TakeEndingSignal();
-      int second = platform::TakeEndingSignal();
+      int first = terminal::TakeEndingSignal();
+      int second = terminal::TakeEndingSignal();
       _exit(first == signalNumber && second == 0 ? 0 : 91);
     }
     int status = 0;
@@ -244,14 +244,14 @@ TEST(TerminalGuard, AStopGivesTheTerminalBackAndAContinueTakesItAgain) {
     setpgid(0, 0);  // a group of its own, which a stop signal stops (the session is not left)
     dup2(pty.Slave, STDIN_FILENO);
     dup2(pty.Slave, STDOUT_FILENO);
-    if (!platform::InstallTerminalGuard(true, "") || !platform::EnterRawMode() ||
-        !platform::EnterAlternateScreen())
+    if (!terminal::InstallTerminalGuard(true, "") || !terminal::EnterRawMode() ||
+        !terminal::EnterAlternateScreen())
       _exit(90);
     raise(SIGTSTP);
     // Continued: the terminal is taken again, and a redraw is asked for.
-    bool redraw = platform::TakeRedrawRequest();
-    bool raw = platform::InRawMode() && platform::OnAlternateScreen();
-    platform::RestoreTerminal();
+    bool redraw = terminal::TakeRedrawRequest();
+    bool raw = terminal::InRawMode() && terminal::OnAlternateScreen();
+    terminal::RestoreTerminal();
     _exit(redraw && raw ? 0 : 93);
   }
   int status = 0;

@@ -14,16 +14,17 @@
 
 namespace {
 
-using platform::ColourSupport;
-using platform::Frame;
-using platform::RenderFrame;
-using platform::Rgb;
-using platform::TerminalCaps;
+using terminal::ColourSupport;
+using terminal::Frame;
+using terminal::RenderFrame;
+using terminal::Rgb;
+using terminal::TerminalCaps;
 
 // A terminal (80 x 25 unless told) emulated by libvterm: bytes in, cells, cursor and modes out.
 class EmulatedTerminal {
  public:
-  explicit EmulatedTerminal(int rows = platform::ScreenHeight, int columns = platform::ScreenWidth) {
+  explicit EmulatedTerminal(int rows = terminal::ScreenHeight,
+                            int columns = terminal::ScreenWidth) {
     vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
@@ -69,42 +70,42 @@ class EmulatedTerminal {
 Frame FilledFrame(uint8_t ch, uint8_t attr) {
   Frame frame;
   for (auto& row : frame.Cells)
-    for (auto& cell : row) cell = platform::Cell{ch, attr};
+    for (auto& cell : row) cell = terminal::Cell{ch, attr};
   return frame;
 }
 
 // Every cell the emulated terminal shows has the frame's glyph and the look its attribute asks
 // for under the given colour support; the cursor stands where the frame has it.
 void ExpectTerminalShows(const EmulatedTerminal& term, const Frame& frame, ColourSupport colours) {
-  for (int row = 0; row < platform::ScreenHeight; ++row) {
-    for (int column = 0; column < platform::ScreenWidth; ++column) {
+  for (int row = 0; row < terminal::ScreenHeight; ++row) {
+    for (int column = 0; column < terminal::ScreenWidth; ++column) {
       SCOPED_TRACE("row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1));
-      const platform::Cell& want = frame.Cells[row][column];
+      const terminal::Cell& want = frame.Cells[row][column];
       VTermScreenCell got = term.CellAt(row, column);
-      ASSERT_EQ(got.chars[0], static_cast<uint32_t>(platform::Cp437ToUnicode[want.Char]));
+      ASSERT_EQ(got.chars[0], static_cast<uint32_t>(terminal::Cp437ToUnicode[want.Char]));
       int fg = want.Attr & 0x0F, bg = (want.Attr >> 4) & 7;
       ASSERT_EQ(got.attrs.blink != 0, (want.Attr & 0x80) != 0);
       switch (colours) {
         case ColourSupport::TrueColour:
-          ASSERT_EQ(term.RgbOf(got.fg), platform::VgaPalette[fg]);
-          ASSERT_EQ(term.RgbOf(got.bg), platform::VgaPalette[bg]);
+          ASSERT_EQ(term.RgbOf(got.fg), terminal::VgaPalette[fg]);
+          ASSERT_EQ(term.RgbOf(got.bg), terminal::VgaPalette[bg]);
           break;
         case ColourSupport::Palette256:
           ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
-          ASSERT_EQ(got.fg.indexed.idx, platform::Nearest256(platform::VgaPalette[fg]));
-          ASSERT_EQ(got.bg.indexed.idx, platform::Nearest256(platform::VgaPalette[bg]));
+          ASSERT_EQ(got.fg.indexed.idx, terminal::Nearest256(terminal::VgaPalette[fg]));
+          ASSERT_EQ(got.bg.indexed.idx, terminal::Nearest256(terminal::VgaPalette[bg]));
           break;
         // In 8 and 16 colours the foreground is the one chosen to read on the background.
         case ColourSupport::Ansi16:
           ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&got.fg));
-          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiForeground(want.Attr));
-          ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
+          ASSERT_EQ(got.fg.indexed.idx, terminal::AnsiForeground(want.Attr));
+          ASSERT_EQ(got.bg.indexed.idx, terminal::AnsiOfPc(bg));
           ASSERT_FALSE(got.attrs.bold);
           break;
         case ColourSupport::Ansi8:
-          ASSERT_EQ(got.fg.indexed.idx, platform::AnsiForeground(want.Attr) & 7);
-          ASSERT_EQ(got.bg.indexed.idx, platform::AnsiOfPc(bg));
-          ASSERT_EQ(got.attrs.bold != 0, platform::AnsiForeground(want.Attr) >= 8);
+          ASSERT_EQ(got.fg.indexed.idx, terminal::AnsiForeground(want.Attr) & 7);
+          ASSERT_EQ(got.bg.indexed.idx, terminal::AnsiOfPc(bg));
+          ASSERT_EQ(got.attrs.bold != 0, terminal::AnsiForeground(want.Attr) >= 8);
           break;
         case ColourSupport::Monochrome:
           ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
@@ -139,13 +140,13 @@ TEST(Renderer, ASequenceOfChangedFramesLeavesTheTerminalShowingTheLastOneInEvery
       Frame next = frame;
       int changes = step % 5 == 0 ? 2000 : static_cast<int>(random() % 30);
       for (int i = 0; i < changes; ++i) {
-        int row = static_cast<int>(random() % platform::ScreenHeight);
-        int column = static_cast<int>(random() % platform::ScreenWidth);
+        int row = static_cast<int>(random() % terminal::ScreenHeight);
+        int column = static_cast<int>(random() % terminal::ScreenWidth);
         auto& cell = next.Cells[row][column];
-        cell = platform::Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        cell = terminal::Cell{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
       }
-      next.CursorColumn = 1 + static_cast<int>(random() % platform::ScreenWidth);
-      next.CursorRow = 1 + static_cast<int>(random() % platform::ScreenHeight);
+      next.CursorColumn = 1 + static_cast<int>(random() % terminal::ScreenWidth);
+      next.CursorRow = 1 + static_cast<int>(random() % terminal::ScreenHeight);
       next.Cursor.Start = step % 3 == 0 ? 0x20 : 6;
       term.Feed(RenderFrame(&frame, next, caps));
       ExpectTerminalShows(term, next, colours);
@@ -159,7 +160,7 @@ TEST(Renderer, OneChangedCellWritesOnlyThatCellAndTheCursorsWayBack) {
   TerminalCaps caps{ColourSupport::Ansi16, true};
   Frame before = FilledFrame(' ', 0x1E);
   Frame after = before;
-  after.Cells[4][9] = platform::Cell{'X', 0x1E};
+  after.Cells[4][9] = terminal::Cell{'X', 0x1E};
   EXPECT_EQ(RenderFrame(&before, after, caps), "\x1b[5;10H\x1b[0;93;44mX\x1b[1H");
 }
 
@@ -169,7 +170,7 @@ TEST(Renderer, OneChangedCellInTwentyFourBitColourStaysWithinAFewDozenBytes) {
   before.CursorColumn = 40;
   before.CursorRow = 12;
   Frame after = before;
-  after.Cells[20][70] = platform::Cell{0xDB, 0x4F};
+  after.Cells[20][70] = terminal::Cell{0xDB, 0x4F};
   std::string bytes = RenderFrame(&before, after, caps);
   EXPECT_LE(bytes.size(), 60u);
   EmulatedTerminal term;
@@ -190,11 +191,12 @@ TEST(Renderer, AWholeFrameOverALargerScreenLeavesWhatLiesAroundIt) {
     for (int row = 1; row <= 40; ++row) around += "\x1b[" + std::to_string(row) + "H" + std::string(120, 'x');
     term.Feed(around + "\x1b[0m");
     Frame frame = FilledFrame('#', 0x1E);
-    frame.Cells[24][79] = platform::Cell{'@', 0x70};
-    term.Feed(platform::RenderFrameOver(frame, caps));
+    frame.Cells[24][79] = terminal::Cell{'@', 0x70};
+    term.Feed(terminal::RenderFrameOver(frame, caps));
     ExpectTerminalShows(term, frame, colours);
     for (int row = 0; row < 40; ++row)
-      for (int column = row < platform::ScreenHeight ? platform::ScreenWidth : 0; column < 120; ++column)
+      for (int column = row < terminal::ScreenHeight ? terminal::ScreenWidth : 0; column < 120;
+           ++column)
         ASSERT_EQ(term.CellAt(row, column).chars[0], static_cast<uint32_t>('x'))
             << "row " << row + 1 << ", column " << column + 1;
   }
@@ -232,7 +234,7 @@ TEST(Renderer, ColourSupportFollowsColortermAndTheTerminfoColourCount) {
       {-1, "", ColourSupport::Monochrome},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::ColourSupportFor(c.Colours, c.Colorterm), c.Expected)
+    EXPECT_EQ(terminal::ColourSupportFor(c.Colours, c.Colorterm), c.Expected)
         << c.Colours << " " << c.Colorterm;
 }
 
@@ -249,11 +251,11 @@ TEST(Renderer, YellowOnBlueInEachColourSupport) {
       {ColourSupport::Monochrome, "0;1;7"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::AttributeSgr(0x1E, TerminalCaps{c.Colours, true}), c.Sgr);
+    EXPECT_EQ(terminal::AttributeSgr(0x1E, TerminalCaps{c.Colours, true}), c.Sgr);
 }
 
 TEST(Renderer, BrownIsTheVgaBrownNotDarkYellow) {
-  EXPECT_EQ(platform::AttributeSgr(0x06, TerminalCaps{ColourSupport::TrueColour, true}),
+  EXPECT_EQ(terminal::AttributeSgr(0x06, TerminalCaps{ColourSupport::TrueColour, true}),
             "0;38;2;170;85;0;48;2;0;0;0");
 }
 
@@ -266,7 +268,7 @@ TEST(Renderer, MonochromeShowsBrightAsBoldABackgroundAsReverseAndBlinkAsBlink) {
       {0x07, "0"}, {0x0F, "0;1"}, {0x70, "0;7"}, {0x87, "0;5"}, {0x1E, "0;1;7"}, {0xF0, "0;5;7"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::AttributeSgr(c.Attr, TerminalCaps{ColourSupport::Monochrome, true}), c.Sgr)
+    EXPECT_EQ(terminal::AttributeSgr(c.Attr, TerminalCaps{ColourSupport::Monochrome, true}), c.Sgr)
         << static_cast<int>(c.Attr);
 }
 
@@ -284,7 +286,7 @@ TEST(Renderer, TheCursorShapeFollowsTheFrameWhereTheTerminalTakesIt) {
   EXPECT_FALSE(term.CursorVisible);
 
   Frame block = frame;
-  block.Cursor = platform::CursorShape{0, 7};
+  block.Cursor = terminal::CursorShape{0, 7};
   term.Feed(RenderFrame(&hidden, block, caps));
   EXPECT_TRUE(term.CursorVisible);
   EXPECT_EQ(term.CursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
@@ -295,10 +297,10 @@ TEST(Renderer, TheCursorShapeFollowsTheFrameWhereTheTerminalTakesIt) {
 }
 
 TEST(Renderer, NearestOf256ColoursPicksTheCubeOrTheGreys) {
-  EXPECT_EQ(platform::Nearest256(Rgb{0x00, 0x00, 0xAA}), 19);   // cube 0,0,175
-  EXPECT_EQ(platform::Nearest256(Rgb{0xFF, 0xFF, 0x55}), 227);  // cube 255,255,95
-  EXPECT_EQ(platform::Nearest256(Rgb{0x55, 0x55, 0x55}), 240);  // grey 88
-  EXPECT_EQ(platform::Nearest256(Rgb{0xAA, 0xAA, 0xAA}), 248);  // grey 168
+  EXPECT_EQ(terminal::Nearest256(Rgb{0x00, 0x00, 0xAA}), 19);   // cube 0,0,175
+  EXPECT_EQ(terminal::Nearest256(Rgb{0xFF, 0xFF, 0x55}), 227);  // cube 255,255,95
+  EXPECT_EQ(terminal::Nearest256(Rgb{0x55, 0x55, 0x55}), 240);  // grey 88
+  EXPECT_EQ(terminal::Nearest256(Rgb{0xAA, 0xAA, 0xAA}), 248);  // grey 168
 }
 
 }  // namespace
@@ -307,9 +309,10 @@ TEST(Renderer, NearestOf256ColoursPicksTheCubeOrTheGreys) {
 // the columns given, over a background that differs from row to row.
 Frame DocumentFrame(int first, int left, int right, uint8_t attr) {
   Frame frame;
-  for (int row = 0; row < platform::ScreenHeight; ++row) {
-    for (int column = 0; column < platform::ScreenWidth; ++column)
-      frame.Cells[row][column] = platform::Cell{static_cast<uint8_t>('a' + (row * 7 + column) % 26), 0x17};
+  for (int row = 0; row < terminal::ScreenHeight; ++row) {
+    for (int column = 0; column < terminal::ScreenWidth; ++column)
+      frame.Cells[row][column] =
+          terminal::Cell{static_cast<uint8_t>('a' + (row * 7 + column) % 26), 0x17};
     static const char* const words[] = {"debit", "credit", "ledger", "journal", "accrual", "asset"};
     int line = first + row;
     std::string text = "line " + std::to_string(line) + ":";
@@ -317,7 +320,7 @@ Frame DocumentFrame(int first, int left, int right, uint8_t attr) {
     for (int column = left; column <= right; ++column) {
       size_t at = static_cast<size_t>(column - left);
       frame.Cells[row][column] =
-          platform::Cell{static_cast<uint8_t>(at < text.size() ? text[at] : ' '), attr};
+          terminal::Cell{static_cast<uint8_t>(at < text.size() ? text[at] : ' '), attr};
     }
   }
   return frame;
@@ -352,7 +355,7 @@ TEST(Renderer, RowsThatMovedAreScrolledByTheTerminalAndItShowsTheFrame) {
                                                                  : later.Cells[row][column];
       }
       for (int i = 0; i < static_cast<int>(random() % 4); ++i)
-        next.Cells[random() % 25][random() % 80] = platform::Cell{'#', 0x4F};
+        next.Cells[random() % 25][random() % 80] = terminal::Cell{'#', 0x4F};
       next.CursorRow = 1 + static_cast<int>(random() % 25);
       // Now and then hidden (it may stay where the writing left it), then shown again.
       next.Cursor.Start = step % 7 == 3 || step % 7 == 4 ? 0x20 : 6;
@@ -378,9 +381,9 @@ TEST(Renderer, AOneLineScrollCostsTheNewLineNotThePage) {
   for (const Case& c : cases) {
     Frame before = DocumentFrame(c.FromLine, 0, 79, 0x1E), after = DocumentFrame(c.ToLine, 0, 79, 0x1E);
     // The first and last rows stay (a bar and a footer).
-    for (int column = 0; column < platform::ScreenWidth; ++column) {
-      after.Cells[0][column] = before.Cells[0][column] = platform::Cell{'=', 0x70};
-      after.Cells[24][column] = before.Cells[24][column] = platform::Cell{'-', 0x70};
+    for (int column = 0; column < terminal::ScreenWidth; ++column) {
+      after.Cells[0][column] = before.Cells[0][column] = terminal::Cell{'=', 0x70};
+      after.Cells[24][column] = before.Cells[24][column] = terminal::Cell{'-', 0x70};
     }
     std::string bytes = RenderFrame(&before, after, caps);
     EXPECT_NE(bytes.find(c.Scroll), std::string::npos);
@@ -400,7 +403,7 @@ TEST(Renderer, AHiddenCursorStaysWhereTheWritingLeftItAndComesBackToItsPlace) {
   int pen = -1;
   term.Feed(RenderFrame(nullptr, hidden, caps, &pen));
   Frame written = hidden;
-  written.Cells[20][70] = platform::Cell{'x', 0x07};
+  written.Cells[20][70] = terminal::Cell{'x', 0x07};
   std::string bytes = RenderFrame(&hidden, written, caps, &pen);
   EXPECT_EQ(bytes, "\x1b[21;71Hx");  // no move back to a cursor nobody sees
   term.Feed(bytes);

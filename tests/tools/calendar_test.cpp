@@ -13,7 +13,9 @@ namespace scan = screen::scan;
 namespace {
 
 struct Calendar : Session {
-  explicit Calendar(platform::DosDate today, std::string_view settings = std::string_view("\x01\x04\x01\x0e\x0a\x02\x01", 7)) {
+  explicit Calendar(os::DosDate today,
+                    std::string_view settings = std::string_view("\x01\x04\x01\x0e\x0a\x02\x01",
+                                                                 7)) {
     Console.Date = today;
     InstallSettings(settings);
     Run(state::LoadStartupSettings);
@@ -121,7 +123,7 @@ TEST(Calendar, August1992FillsCellsSevenToThirtySevenAndTheHighlightTurnsYellow)
 TEST(Calendar, TodaysWeekdayIsTheSystemsAlsoAfter2099) {
   // The grid's rule counts 2100 as a leap year; the date the system reports does not.
   struct Case {
-    platform::DosDate today;
+    os::DosDate today;
     const char* line;
   } cases[] = {
       {{2026, 12, 22}, "      Tuesday   December 22, 2026"},

@@ -87,7 +87,7 @@ TEST(InvestmentForm, EachFieldAcceptsOrRefusesItsEntry) {
       EXPECT_EQ(s.Console.Tones()[0].Hertz, 220) << label;
       EXPECT_EQ(s.Console.Tones()[0].DurationMs, 600) << label;
       ASSERT_EQ(s.Console.Sleeps().size(), 1u) << label;
-      const platform::Frame& shown = s.Console.Sleeps()[0].Frame;
+      const terminal::Frame& shown = s.Console.Sleeps()[0].Frame;
       const std::string message = k.Shown;
       EXPECT_EQ(testing_support::FrameText(shown, p.Column, p.Row, static_cast<int>(message.size())), message) << label;
       EXPECT_EQ(shown.Cells[p.Row - 1][p.Column - 1].Attr, BlackOnRed) << label;
