@@ -3,14 +3,12 @@
 // written to the other as it comes. No record of the screen, no queues, no hot key.
 //   bare_relay program [arguments...]
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include "relay_shell.h"
 
 namespace {
 
@@ -36,29 +34,9 @@ bool Pass(int from, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bare_relay program [arguments...]\n");
-    return 2;
-  }
-  termios saved{};
-  winsize size{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
-    std::perror("bare_relay: terminal");
-    return 1;
-  }
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, &saved, &size);
-  if (pid < 0) {
-    std::perror("bare_relay: forkpty");
-    return 1;
-  }
-  if (pid == 0) {
-    execvp(argv[1], argv + 1);
-    _exit(127);
-  }
-  termios raw = saved;
-  cfmakeraw(&raw);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  peers::RelayShell shell;
+  if (!StartRelayShell("bare_relay", argc, argv, shell)) return argc < 2 ? 2 : 1;
+  const int master = shell.Master;
   for (;;) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {master, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
@@ -68,9 +46,6 @@ int main(int argc, char** argv) {
     if (fds[0].revents && !Pass(STDIN_FILENO, master)) break;
     if (fds[1].revents && !Pass(master, STDOUT_FILENO)) break;
   }
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  EndRelayShell(shell);
   return 0;
 }

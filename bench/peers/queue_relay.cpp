@@ -6,15 +6,13 @@
 //   queue_relay program [arguments...]
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "relay_shell.h"
 
 namespace {
 
@@ -61,29 +59,9 @@ bool Pass(int from, Queue& q, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: queue_relay program [arguments...]\n");
-    return 2;
-  }
-  termios saved{};
-  winsize size{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
-    std::perror("queue_relay: terminal");
-    return 1;
-  }
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, &saved, &size);
-  if (pid < 0) {
-    std::perror("queue_relay: forkpty");
-    return 1;
-  }
-  if (pid == 0) {
-    execvp(argv[1], argv + 1);
-    _exit(127);
-  }
-  termios raw = saved;
-  cfmakeraw(&raw);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  peers::RelayShell shell;
+  if (!StartRelayShell("queue_relay", argc, argv, shell)) return argc < 2 ? 2 : 1;
+  const int master = shell.Master;
   // The terminal written through a descriptor of its own, so that its non-blocking mode stays
   // off the open file the caller shares.
   int out = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY);
@@ -107,9 +85,6 @@ int main(int argc, char** argv) {
     if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !Pass(master, toTerminal, out)) break;
   }
   fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  EndRelayShell(shell);
   return 0;
 }

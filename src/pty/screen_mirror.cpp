@@ -169,6 +169,70 @@ Pen CurrentPen(VTermState* state, const MirrorFonts* fonts) {
 // wide: the mirror of such a terminal is two columns wide.
 int MirrorColumns(int columns) { return columns < 2 ? 2 : columns; }
 
+// What the repaints read the mirror's cells with.
+struct CellSource {
+  VTermScreen* Screen;
+  bool Reverse;
+  const MirrorFonts* Fonts;
+  int Columns;
+};
+
+bool CellAt(const CellSource& s, int row, int column, VTermScreenCell& cell) {
+  return vterm_screen_get_cell(s.Screen, VTermPos{row, column}, &cell) != 0;
+}
+
+// One past the row's last cell from column `from` on that shows something (a character, or a
+// pen other than the plain one): the blank rest is erased, as the terminal had it, rather than
+// written over with blanks.
+int ShownEnd(const CellSource& s, int row, int from) {
+  const Pen plain;
+  int end = s.Columns;
+  for (; end > from; --end) {
+    VTermScreenCell cell;
+    if (!CellAt(s, row, end - 1, cell)) break;
+    bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
+    if (!blank || !SamePen(PenOfCell(cell, s.Reverse, s.Fonts), plain)) break;
+  }
+  return end;
+}
+
+// The cell's characters, a blank for none.
+void AppendCellChars(std::string& out, const VTermScreenCell& cell) {
+  if (cell.chars[0] == 0) {
+    out.push_back(' ');
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) AppendUtf8(out, cell.chars[i]);
+}
+
+// The cell's pen where it differs from the one written, then its characters.
+void AppendCell(std::string& out, const CellSource& s, const VTermScreenCell& cell, Pen& written) {
+  Pen pen = PenOfCell(cell, s.Reverse, s.Fonts);
+  if (!SamePen(pen, written)) {
+    out += PenSgr(pen);
+    written = pen;
+  }
+  AppendCellChars(out, cell);
+}
+
+// The row's cells from column to end, then the rest of the row erased in the plain pen where
+// end falls short of the row's end.
+void AppendCells(std::string& out, const CellSource& s, int row, int column, int end, Pen& written) {
+  VTermScreenCell cell;
+  while (column < end && CellAt(s, row, column, cell)) {
+    AppendCell(out, s, cell, written);
+    column += cell.width > 1 ? cell.width : 1;
+  }
+  if (end < s.Columns) {
+    const Pen plain;
+    if (!SamePen(written, plain)) {
+      out += PenSgr(plain);
+      written = plain;
+    }
+    out += "\x1b[K";
+  }
+}
+
 }  // namespace
 
 ScreenMirror::ScreenMirror(int rows, int columns)
@@ -339,107 +403,47 @@ std::string ScreenMirror::LastCellBytes(int row, int column) const {
   if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) return {};
   if (column + (cell.width > 1 ? cell.width : 1) != columns_) return {};
   std::string out = PenSgr(PenOfCell(cell, ScreenReverse, fonts_));
-  if (cell.chars[0] == 0) {
-    out.push_back(' ');
-  } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-      AppendUtf8(out, cell.chars[i]);
-  }
+  AppendCellChars(out, cell);
   return out;
 }
 
 std::string ScreenMirror::RepaintCellBytes() const {
   Settle();
+  const CellSource source{screen_, ScreenReverse, fonts_, columns_};
   std::string out = "\x1b[?25l";
   Pen written;
   out += PenSgr(written);
   char move[32];
-  const Pen plain;
   for (int row = 0; row < rows_; ++row) {
     std::snprintf(move, sizeof move, "\x1b[%d;1H", row + 1);
     out += move;
-    // The row's cells up to its last one that shows something; the blank rest is erased, as the
-    // terminal had it, rather than written over with blanks.
-    int end = columns_;
-    for (; end > 0; --end) {
-      VTermScreenCell cell;
-      if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
-      bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
-      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse, fonts_), plain)) break;
-    }
-    for (int column = 0; column < end;) {
-      VTermScreenCell cell;
-      if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) break;
-      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
-      if (!SamePen(pen, written)) {
-        out += PenSgr(pen);
-        written = pen;
-      }
-      if (cell.chars[0] == 0) {
-        out.push_back(' ');
-      } else {
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-          AppendUtf8(out, cell.chars[i]);
-      }
-      column += cell.width > 1 ? cell.width : 1;
-    }
-    if (end < columns_) {
-      if (!SamePen(written, plain)) {
-        out += PenSgr(plain);
-        written = plain;
-      }
-      out += "\x1b[K";
-    }
+    AppendCells(out, source, row, 0, ShownEnd(source, row, 0), written);
   }
   return out;
 }
 
 std::string ScreenMirror::CellBytesAround(int height, int width) const {
   Settle();
+  const CellSource source{screen_, ScreenReverse, fonts_, columns_};
   std::string out;
-  const Pen plain;
   Pen written;
   char move[32];
   for (int row = 0; row < rows_; ++row) {
     int from = row < height ? width : 0;
     if (from >= columns_) continue;
-    if (out.empty()) out = PenSgr(plain);
+    if (out.empty()) out = PenSgr(Pen{});
     std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, from + 1);
     out += move;
-    int end = columns_;
-    for (; end > from; --end) {
-      VTermScreenCell cell;
-      if (!vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell)) break;
-      bool blank = cell.chars[0] == 0 || (cell.chars[0] == ' ' && cell.chars[1] == 0);
-      if (!blank || !SamePen(PenOfCell(cell, ScreenReverse, fonts_), plain)) break;
-    }
+    int end = ShownEnd(source, row, from);
     int column = from;
+    // The right half of a wide character the corner cuts: a blank in its colours.
     VTermScreenCell cell;
-    if (from > 0 && end > from && vterm_screen_get_cell(screen_, VTermPos{row, from - 1}, &cell) &&
-        cell.width > 1) {
-      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
-      if (!SamePen(pen, written)) out += PenSgr(pen);
-      written = pen;
-      out.push_back(' ');
+    if (from > 0 && end > from && CellAt(source, row, from - 1, cell) && cell.width > 1) {
+      cell.chars[0] = 0;
+      AppendCell(out, source, cell, written);
       column = from - 1 + cell.width;
     }
-    while (column < end && vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) {
-      Pen pen = PenOfCell(cell, ScreenReverse, fonts_);
-      if (!SamePen(pen, written)) out += PenSgr(pen);
-      written = pen;
-      if (cell.chars[0] == 0) {
-        out.push_back(' ');
-      } else {
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-          AppendUtf8(out, cell.chars[i]);
-      }
-      column += cell.width > 1 ? cell.width : 1;
-    }
-    if (end < columns_) {
-      if (!SamePen(written, plain)) out += PenSgr(plain);
-      written = plain;
-      out += "\x1b[K";
-    }
+    AppendCells(out, source, row, column, end, written);
   }
   return out;
 }

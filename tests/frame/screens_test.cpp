@@ -189,8 +189,8 @@ TEST(HelpScreen, ALongCommandWrapsWholeAndTheTextMovesUpIntoItsEmptyRows) {
   struct Case {
     std::string command;
     std::vector<std::string> lastRows;  // the panel's last rows, down to its row 19
-    int afterRow;    // the panel row of "  After making your selection ..." (spec: 6)
-    int journalRow;  // ... and of "  The  small a, l, o, r, ..." (spec: 14)
+    int afterRow;    // the panel row of "  After making your selection ..." (6 when the command fits one row)
+    int journalRow;  // ... and of "  The  small a, l, o, r, ..." (14 when it fits one row)
   };
   const Case cases[] = {
       {"brixl", {"  Here, enter brixl" + unload}, 6, 14},
