@@ -364,15 +364,18 @@ void ScreenMirror::Resize(int rows, int columns) {
   // libvterm keeps the scrolling region of the old size, and moves the cursor above the screen
   // when it shrinks away rows of text below the cursor; either makes it write outside its rows
   // at the next character or line feed (found by fuzzing). As tmux does on a resize, the region
-  // becomes the whole screen; the cursor stays where it is, inside the screen.
+  // becomes the whole screen; the cursor stays where it is, inside the screen. The reset goes
+  // through the guard like the output, so that the guard knows where libvterm's parser stands
+  // when the output broke off inside a sequence (libvterm crashes on a UTF-8 C1 control it would
+  // otherwise take for text).
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
   int row = cursor.row < 0 ? 0 : (cursor.row >= rows ? rows - 1 : cursor.row);
   int column = cursor.col < 0 ? 0 : (cursor.col >= columns ? columns - 1 : cursor.col);
   char reset[48];
   int length = std::snprintf(reset, sizeof reset, "\x1b[r\x1b[%d;%dH", row + 1, column + 1);
-  if (length > 0) vterm_input_write(vterm_, reset, static_cast<size_t>(length));
-  vterm_screen_flush_damage(screen_);
+  if (length > 0) Feed(std::string_view(reset, static_cast<size_t>(length)));
+  Settle();
 }
 
 std::string ScreenMirror::RepaintBytes() const {

@@ -82,6 +82,25 @@ namespace {
 
 // libvterm drops a UTF-8 character one write begins and the next completes: the mirror keeps
 // it, cut anywhere, condensed or not.
+// A resize while the output stands inside an escape: the mirror's own reset must leave the guard
+// knowing where libvterm's parser is, or a UTF-8 C1 control after it reaches libvterm as text,
+// which then writes through a null pointer (found by fuzzing).
+TEST(ScreenMirror, AResizeInsideAnEscapeKeepsTheGuardInStep) {
+  for (bool condense : {false, true}) {
+    SCOPED_TRACE(condense ? "condensed" : "whole");
+    pty::ScreenMirror mirror(25, 80);
+    mirror.Condense = condense;
+    mirror.Feed("\xc2\x1b");
+    mirror.Resize(20, 25);
+    mirror.Feed("\xc2\x9f\x1b[JK\x1b\xc2\x9f\x1b[Jok");
+    int row = -1, column = -1;
+    bool visible = false;
+    mirror.Cursor(row, column, visible);
+    EXPECT_GE(row, 0);
+    EXPECT_LT(row, 20);
+  }
+}
+
 TEST(ScreenMirror, ACharacterSplitAcrossWritesIsKept) {
   const std::string output = "a\xe2\x82\xac b\xe4\xb8\xad c\xf0\x9f\x98\x80 d\xc3\xa9!";
   for (bool condense : {false, true}) {
