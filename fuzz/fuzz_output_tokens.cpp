@@ -1,7 +1,8 @@
 // The tokenizer of the shell's output on any bytes, cut in three pieces, and what reads its
-// tokens fed with the same pieces (the output record, the mirror guard, the condenser): every
-// byte lands in exactly one token, a piece of a sequence that ends says how, the bounds hold,
-// the pieces end as the whole does, and none of the readers crashes or grows without bound.
+// tokens fed with the same pieces (the output record, the condenser, and the mirror guard on what
+// the condenser lets through): every byte lands in exactly one token, a piece of a sequence that
+// ends says how, the bounds hold, the pieces end as the whole does, and none of the readers
+// crashes or grows without bound.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,12 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view piece : pieces) {
     pty::TrackOutput(state, piece, marked);
     Check(state.Column >= -1 && state.Column < state.Columns);
-    std::string_view kept =
-        pty::GuardMirrorInput(guard, marked.empty() ? piece : std::string_view(marked), guarded);
-    pty::CondenseOutput(condenser, kept, feed);
+    // As the mirror has them: the condenser first, the guard on what it lets through.
+    pty::CondenseOutput(condenser, marked.empty() ? piece : std::string_view(marked), feed);
     Check(condenser.Sequence.size() <= 64);
+    (void)pty::GuardMirrorInput(guard, feed, guarded);
+    feed.clear();
   }
   pty::FlushCondensed(condenser, feed);
+  (void)pty::GuardMirrorInput(guard, feed, guarded);
   Check(state.Unfinished.size() <= pty::UnfinishedBound);
   return 0;
 }

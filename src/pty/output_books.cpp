@@ -11,9 +11,6 @@ namespace pty {
 namespace {
 
 constexpr size_t BehindBound = 262144;  // bytes the books may be behind the terminal
-// Bytes gathered before the thread is woken: a wake-up for each read of the shell (a few KB)
-// would cost more than keeping them.
-constexpr size_t BatchBytes = 32768;
 
 }  // namespace
 
@@ -34,16 +31,15 @@ bool OutputBooks::BatchReady() const {
 }
 
 // Keeps all that is pending as one batch, on the calling thread; the lock is held on entry and
-// on return, not while keeping.
-void OutputBooks::KeepPending(std::unique_lock<std::mutex>& lock, std::string& batch) {
-  batch.clear();
-  batch.swap(pending_);
+// on return, not while keeping. The batch is kept in the room of the one before, and what is
+// handed on meanwhile is gathered in the room of the one before that: while output streams, no
+// batch takes room of its own (see Release).
+void OutputBooks::KeepPending(std::unique_lock<std::mutex>& lock) {
+  batch_.clear();
+  batch_.swap(pending_);
   busy_ = true;
   lock.unlock();
-  keep_(batch);
-  // The batch's room goes back: the next batch is gathered in room of its own (see HandOn), so
-  // that none is kept while the books rest.
-  std::string().swap(batch);
+  keep_(batch_);
   lock.lock();
   busy_ = false;
   done_.notify_all();
@@ -51,12 +47,11 @@ void OutputBooks::KeepPending(std::unique_lock<std::mutex>& lock, std::string& b
 
 void OutputBooks::Run() {
   pthread_setname_np(pthread_self(), "brixl-books");  // a name for ps and gdb; may fail harmlessly
-  std::string batch;
   std::unique_lock<std::mutex> lock(lock_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || (!busy_ && BatchReady()); });
     if (stopping_) return;
-    KeepPending(lock, batch);
+    KeepPending(lock);
   }
 }
 
@@ -94,14 +89,21 @@ void OutputBooks::Settle() {
   if (!busy_) {
     // The thread is idle and what is pending is less than a batch: kept here, at once, rather
     // than handed to the thread and waited for.
-    std::string batch;
-    KeepPending(lock, batch);
+    KeepPending(lock);
     return;
   }
   settling_ = true;
   wake_.notify_one();
   done_.wait(lock, [this] { return pending_.empty() && !busy_; });
   settling_ = false;
+}
+
+void OutputBooks::Release() {
+  Settle();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (busy_ || !pending_.empty()) return;  // bytes came meanwhile: the room is still in use
+  std::string().swap(pending_);
+  std::string().swap(batch_);
 }
 
 }  // namespace pty

@@ -56,12 +56,20 @@ bool ResetsPen(std::string_view params) {
 void Cut(OutputCondenser& c, std::string& feed) {
   size_t count = c.LineEnds.size();
   size_t keep = c.LineEnds[count - static_cast<size_t>(c.Rows) - 1];
-  size_t colours = 0;
-  for (; colours < c.Colours.size() && c.Colours[colours].At < keep; ++colours) {
-    const OutputCondenser::Place& sgr = c.Colours[colours];
-    if (ResetsPen(std::string_view(c.Run).substr(sgr.At + 2, sgr.Size - 3))) c.Pen.clear();
-    c.Pen.append(c.Run, sgr.At, sgr.Size);
+  auto dropped = std::partition_point(c.Colours.begin(), c.Colours.end(),
+                                       [keep](const OutputCondenser::Place& sgr) { return sgr.At < keep; });
+  size_t colours = static_cast<size_t>(dropped - c.Colours.begin());
+  // Of the dropped lines' colours, those from the last that resets the pen on still count.
+  auto resets = [&c](const OutputCondenser::Place& sgr) {
+    return ResetsPen(std::string_view(c.Run).substr(sgr.At + 2, sgr.Size - 3));
+  };
+  size_t from = colours;
+  while (from > 0 && !resets(c.Colours[from - 1])) --from;
+  if (from > 0) {
+    --from;
+    c.Pen.clear();
   }
+  for (size_t i = from; i < colours; ++i) c.Pen.append(c.Run, c.Colours[i].At, c.Colours[i].Size);
   c.Colours.erase(c.Colours.begin(), c.Colours.begin() + static_cast<long>(colours));
   for (OutputCondenser::Place& sgr : c.Colours) sgr.At -= static_cast<uint32_t>(keep);
   c.Run.erase(0, keep);

@@ -72,9 +72,53 @@ void ResetPen(OutputPen& pen) {
   pen.UnderlineColour.clear();
 }
 
-}  // namespace
+// One parameter, but a colour of 38, 48 or 58 (which takes the parameters after it).
+void ApplyParam(OutputPen& pen, int n, std::string_view token, int& touched) {
+  if (n >= 10 && n <= 19) touched |= SgrFont;
+  switch (n) {
+    case 0:
+      ResetPen(pen);
+      touched |= SgrReset;
+      break;
+    case 1: pen.Bold = true; break;
+    case 2: pen.Dim = true; break;
+    case 3: pen.Italic = true; break;
+    case 4: pen.Underline = token == "4:0" ? std::string() : std::string(token); break;
+    case 5: pen.Blink = true; break;
+    case 6:
+      pen.RapidBlink = true;
+      touched |= SgrMisread;  // libvterm keeps no rapid blink: the mirror's cell blinks
+      break;
+    case 7: pen.Reverse = true; break;
+    case 8: pen.Conceal = true; break;
+    case 9: pen.Strike = true; break;
+    case 21: pen.Underline = "21"; break;
+    case 22: pen.Bold = pen.Dim = false; break;
+    case 23: pen.Italic = false; break;
+    case 24: pen.Underline.clear(); break;
+    case 25: pen.Blink = pen.RapidBlink = false; break;
+    case 27: pen.Reverse = false; break;
+    case 28: pen.Conceal = false; break;
+    case 29: pen.Strike = false; break;
+    case 39: pen.Foreground.clear(); break;
+    case 49: pen.Background.clear(); break;
+    case 53: pen.Overline = true; break;
+    case 55: pen.Overline = false; break;
+    case 59:
+      pen.UnderlineColour.clear();
+      touched |= SgrMisread;
+      break;
+    default:
+      if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground.assign(token);
+      if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background.assign(token);
+      break;  // fonts and the rarer looks are not followed
+  }
+}
 
-int ApplySgr(OutputPen& pen, std::string_view params) {
+bool TakesColour(int n) { return n == 38 || n == 48 || n == 58; }
+
+// Any SGR: its parameters split first, so that a colour can take those after it.
+int ApplySgrInFull(OutputPen& pen, std::string_view params) {
   SgrTokens tokens = Split(params);
   // A terminal takes so many parameters only in part: what it did with the font is not known.
   int touched = tokens.size() > SgrParamsKept ? SgrFont : 0;
@@ -82,55 +126,48 @@ int ApplySgr(OutputPen& pen, std::string_view params) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     std::string_view token = tokens[i];
     int n = TokenNumber(token);
-    if (n >= 10 && n <= 19) touched |= SgrFont;
-    switch (n) {
-      case 0:
-        ResetPen(pen);
-        touched |= SgrReset;
-        break;
-      case 1: pen.Bold = true; break;
-      case 2: pen.Dim = true; break;
-      case 3: pen.Italic = true; break;
-      case 4: pen.Underline = token == "4:0" ? std::string() : std::string(token); break;
-      case 5: pen.Blink = true; break;
-      case 6:
-        pen.RapidBlink = true;
-        touched |= SgrMisread;  // libvterm keeps no rapid blink: the mirror's cell blinks
-        break;
-      case 7: pen.Reverse = true; break;
-      case 8: pen.Conceal = true; break;
-      case 9: pen.Strike = true; break;
-      case 21: pen.Underline = "21"; break;
-      case 22: pen.Bold = pen.Dim = false; break;
-      case 23: pen.Italic = false; break;
-      case 24: pen.Underline.clear(); break;
-      case 25: pen.Blink = pen.RapidBlink = false; break;
-      case 27: pen.Reverse = false; break;
-      case 28: pen.Conceal = false; break;
-      case 29: pen.Strike = false; break;
-      case 38: pen.Foreground = TakeColour(tokens, i); break;
-      case 39: pen.Foreground.clear(); break;
-      case 48: pen.Background = TakeColour(tokens, i); break;
-      case 49: pen.Background.clear(); break;
-      case 53: pen.Overline = true; break;
-      case 55: pen.Overline = false; break;
-      case 58:
-        pen.UnderlineColour = TakeColour(tokens, i);
-        touched |= SgrMisread;
-        break;
-      case 59:
-        pen.UnderlineColour.clear();
-        touched |= SgrMisread;
-        break;
-      default:
-        if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) pen.Foreground.assign(token);
-        if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) pen.Background.assign(token);
-        break;  // fonts and the rarer looks are not followed
+    if (!TakesColour(n)) {
+      ApplyParam(pen, n, token, touched);
+      continue;
+    }
+    std::string colour = TakeColour(tokens, i);
+    if (n == 38) pen.Foreground = std::move(colour);
+    if (n == 48) pen.Background = std::move(colour);
+    if (n == 58) {
+      pen.UnderlineColour = std::move(colour);
+      touched |= SgrMisread;
     }
   }
   // What a terminal made of so many parameters is not known either: the mirror keeps its own.
   if (tokens.size() > SgrParamsKept) touched &= ~SgrMisread;
   return touched;
+}
+
+}  // namespace
+
+// Most SGRs are a few numbers without sub-parameters or colours of 38, 48, 58: they are read
+// in one pass. Any other goes to the full reading from its start, which may apply the first
+// parameters again: each sets what it sets whatever came before, so twice is as once.
+int ApplySgr(OutputPen& pen, std::string_view params) {
+  int touched = 0, value = 0;
+  size_t count = 0, start = 0;
+  bool number = true;  // the parameter so far is digits (a number ends at any other byte)
+  for (size_t i = 0;; ++i) {
+    if (i == params.size() || params[i] == ';') {
+      if (TakesColour(value) || ++count > SgrParamsKept) return ApplySgrInFull(pen, params);
+      ApplyParam(pen, value, params.substr(start, i - start), touched);
+      if (i == params.size()) return touched;
+      start = i + 1;
+      value = 0;
+      number = true;
+    } else if (params[i] == ':') {
+      return ApplySgrInFull(pen, params);
+    } else if (number && params[i] >= '0' && params[i] <= '9') {
+      value = std::min(value * 10 + (params[i] - '0'), 99999);
+    } else {
+      number = false;
+    }
+  }
 }
 
 namespace {

@@ -288,9 +288,11 @@ size_t IncompleteUtf8(std::string_view bytes) {
 
 }  // namespace
 
-// libvterm drops a UTF-8 character that one write begins and the next completes: the bytes of
-// one left incomplete at the end go on with the next write.
+// What goes to libvterm, through the guard, which sees every byte libvterm takes and nothing
+// else. libvterm drops a UTF-8 character that one write begins and the next completes: the bytes
+// of one left incomplete at the end go on with the next write.
 void ScreenMirror::Write(std::string_view output) const {
+  output = GuardMirrorInput(guard_, output, guarded_);
   std::string joined;
   if (!heldUtf8_.empty()) {
     joined = heldUtf8_ + std::string(output);
@@ -315,13 +317,14 @@ void ScreenMirror::WriteWhole(std::string_view bytes) const {
   if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
+// The condenser reads the output before the guard does: lines it drops never reach the guard,
+// whose state at a line end is the same whether or not the lines before it came.
 void ScreenMirror::Feed(std::string_view output) {
-  std::string_view bytes = GuardMirrorInput(guard_, output, guarded_);
   if (!Condense) {
-    Write(bytes);
+    Write(output);
     return;
   }
-  CondenseOutput(condenser_, bytes, feed_);
+  CondenseOutput(condenser_, output, feed_);
   if (!feed_.empty()) Write(feed_);
   feed_.clear();
   // A burst's room goes back: what one batch needs is kept.

@@ -77,8 +77,8 @@ class ScreenMirror {
   void WriteWhole(std::string_view bytes) const;
   mutable std::string heldUtf8_;  // a UTF-8 character's first bytes, for the next write
   mutable OutputCondenser condenser_;
-  MirrorGuard guard_;
-  std::string guarded_;
+  mutable MirrorGuard guard_;
+  mutable std::string guarded_;
   mutable std::string feed_;
   mutable size_t fed_ = 0;
 };

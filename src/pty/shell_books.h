@@ -29,7 +29,7 @@ class ShellBooks {
   // The host rests: the books are settled and the mirror holds nothing back, so that the room
   // a burst took goes back.
   void Rest() {
-    books_.Settle();
+    books_.Release();
     mirror_->Rest();
     std::string().swap(marked_);
   }

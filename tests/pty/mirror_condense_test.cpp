@@ -64,6 +64,10 @@ std::string RichOutput(std::mt19937& random, int rows, bool odd) {
       "\x07", "\x0b", "\x0c", "\x05", "\x1c", "\x7f", "\x00", "\r", "\n", "\b",
       "\t", "\x1b[0m", "\x1b[m", "\x1b[1;33;44m", "\x1b[38;5;200m", "\x1b[48;2;1;2;3m",
       "\x1b[38:5:17m", "\x1b[7m", "\x1b[;4m", "\x1b[00;35m", "\x1b[27m",
+      // What the mirror's guard keeps from libvterm: C1 controls in UTF-8, repeats, more
+      // parameters than it holds.
+      "\xc2\x9f", "\xc2\x85x", "x\x1b[3b", "\x1b[2b", "\xe2\x94\x80\x1b[4b",
+      "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;31m",
   };
   static const char* const charsets[] = {"\x1b(0", "\x1b(B", "\x1b)0", "\x0e", "\x0f"};
   std::string out;

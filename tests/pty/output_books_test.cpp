@@ -78,16 +78,17 @@ TEST(OutputBooks, AFewBytesWaitForABatchOrASettle) {
   Kept kept;
   OutputBooks books(Into(kept));
   ASSERT_TRUE(books.Start());
+  const size_t batch = OutputBooks::BatchBytes + 4000;
   books.HandOn(std::string(4000, 'a'));
-  books.HandOn(std::string(40000, 'b'));  // one hand-on: the thread takes the batch whole
+  books.HandOn(std::string(batch - 4000, 'b'));  // one hand-on: the thread takes the batch whole
   for (int waited = 0; kept.Total.load() == 0 && waited < 5000; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the thread's batch is the marker
   books.Settle();
-  ASSERT_EQ(kept.Batches, std::vector<size_t>{44000});
+  ASSERT_EQ(kept.Batches, std::vector<size_t>{batch});
   EXPECT_NE(kept.LastOn, std::this_thread::get_id());
   books.HandOn("tail");
   books.Settle();
-  EXPECT_EQ(kept.Batches, (std::vector<size_t>{44000, 4}));
+  EXPECT_EQ(kept.Batches, (std::vector<size_t>{batch, 4}));
   EXPECT_EQ(kept.LastOn, std::this_thread::get_id());
 }
 
