@@ -1,5 +1,7 @@
 #include "pty/mirror_guard.h"
 
+#include <algorithm>
+
 namespace pty {
 
 namespace {
@@ -79,6 +81,22 @@ void TakeHighText(MirrorGuard& guard, Kept& kept, std::string_view bytes, size_t
   }
 }
 
+// A private mode set (the parameters after '?') that names one of the alternate screen's modes.
+bool NamesAlternateScreen(std::string_view params) {
+  int mode = 0;
+  for (size_t i = 1; i <= params.size(); ++i) {
+    if (i == params.size() || params[i] == ';') {
+      if (mode == 47 || mode == 1047 || mode == 1049) return true;
+      mode = 0;
+    } else if (params[i] >= '0' && params[i] <= '9') {
+      mode = std::min(mode * 10 + (params[i] - '0'), 99999);
+    } else {
+      mode = -100000;  // a sub-parameter or another byte: not this mode
+    }
+  }
+  return false;
+}
+
 // A piece of a sequence: parameters past libvterm's arguments dropped, a repeat with nothing to
 // repeat neutralised (libvterm ignores '~').
 void TakeSequence(MirrorGuard& guard, Kept& kept, const OutputToken& token, size_t from) {
@@ -89,6 +107,10 @@ void TakeSequence(MirrorGuard& guard, Kept& kept, const OutputToken& token, size
   bool neutralise = token.Sequence == SequenceKind::Csi && token.End == SequenceEnd::Dispatched &&
                     token.Final == 'b' && !guard.Repeatable;
   size_t last = neutralise ? size - 1 : size;
+  if (token.Sequence == SequenceKind::Csi && token.End == SequenceEnd::Dispatched &&
+      token.Final == 'h' && !token.Params.empty() && token.Params[0] == '?' &&
+      token.Intermediates.empty() && NamesAlternateScreen(token.Params)) [[unlikely]]
+    guard.AlternateAsked = true;
   if (token.ExcessFrom < token.ExcessTo) {
     kept.KeepRun(from, token.ExcessFrom);
     kept.Drop(from + token.ExcessFrom);

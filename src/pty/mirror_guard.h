@@ -12,7 +12,10 @@
 //   box-drawing character (what ncurses repeats); else its final byte becomes '~', which
 //   libvterm ignores.
 // Any of these would let a program in the shell end or freeze the host with one printf. The
-// guard reads the output's tokens (pty/output_tokens), which libvterm cuts as they do.
+// guard reads the output's tokens (pty/output_tokens), which libvterm cuts as they do. Seeing
+// every byte libvterm takes, it also notes when the output first asks for the alternate screen
+// (?47, ?1047, ?1049): the mirror makes libvterm's second screen only then, as its cells take
+// as much memory as the first's.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@ struct MirrorGuard {
   bool HeldLead = false;   // the last write ended in C2h
   bool Repeatable = false; // the last character of the text may be repeated
   uint8_t BoxBytes = 0;    // bytes so far of a box-drawing character (E2h 94h-96h xx)
+  bool AlternateAsked = false;  // a mode set has named the alternate screen
 };
 
 // The bytes as libvterm may take them: a part of bytes itself when nothing is dropped (out is

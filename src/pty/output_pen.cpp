@@ -83,7 +83,10 @@ void ApplyParam(OutputPen& pen, int n, std::string_view token, int& touched) {
     case 1: pen.Bold = true; break;
     case 2: pen.Dim = true; break;
     case 3: pen.Italic = true; break;
-    case 4: pen.Underline = token == "4:0" ? std::string() : std::string(token); break;
+    case 4:
+      if (token == "4:0") pen.Underline.clear();
+      else pen.Underline.assign(token);
+      break;
     case 5: pen.Blink = true; break;
     case 6:
       pen.RapidBlink = true;
@@ -92,7 +95,7 @@ void ApplyParam(OutputPen& pen, int n, std::string_view token, int& touched) {
     case 7: pen.Reverse = true; break;
     case 8: pen.Conceal = true; break;
     case 9: pen.Strike = true; break;
-    case 21: pen.Underline = "21"; break;
+    case 21: pen.Underline.assign("21"); break;
     case 22: pen.Bold = pen.Dim = false; break;
     case 23: pen.Italic = false; break;
     case 24: pen.Underline.clear(); break;

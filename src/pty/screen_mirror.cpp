@@ -242,7 +242,6 @@ ScreenMirror::ScreenMirror(int rows, int columns)
   vterm_output_set_callback(vterm_, DropOutput, nullptr);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &MirrorCallbacks, this);
-  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCROLL);
   vterm_screen_reset(screen_, 1);
   // libvterm loops for ever on a repeat (Esc [ b) that comes before any character was printed,
@@ -293,6 +292,10 @@ size_t IncompleteUtf8(std::string_view bytes) {
 // of one left incomplete at the end go on with the next write.
 void ScreenMirror::Write(std::string_view output) const {
   output = GuardMirrorInput(guard_, output, guarded_);
+  if (guard_.AlternateAsked && !alternate_) {
+    vterm_screen_enable_altscreen(screen_, 1);  // before libvterm takes the mode
+    alternate_ = true;
+  }
   std::string joined;
   if (!heldUtf8_.empty()) {
     joined = heldUtf8_ + std::string(output);

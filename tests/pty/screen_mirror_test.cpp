@@ -118,3 +118,35 @@ TEST(ScreenMirror, ACharacterSplitAcrossWritesIsKept) {
 }
 
 }  // namespace
+
+// libvterm's alternate screen is made when the output first asks for it, however it asks: the
+// shell's normal screen stays under it and comes back when the program leaves it.
+TEST(ScreenMirror, TheAlternateScreenIsThereWhenFirstAskedFor) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Enter;  // fed one by one
+    const char* Leave;
+    bool Switches;
+  } cases[] = {
+      {"1049", {"\x1b[?1049h"}, "\x1b[?1049l", true},
+      {"1047", {"\x1b[?1047h"}, "\x1b[?1047l", true},
+      {"with another", {"\x1b[?1049;25h"}, "\x1b[?1049l", true},
+      {"split between writes", {"\x1b[?10", "49h"}, "\x1b[?1049l", true},
+      {"after a resize", {"\x1b[?104", "\x1b[?1049h"}, "\x1b[?1049l", true},
+      {"another mode", {"\x1b[?1050h"}, "\x1b[?1049l", false},
+      {"not private", {"\x1b[1049h"}, "\x1b[?1049l", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    pty::ScreenMirror mirror(5, 20);
+    mirror.Feed("normal");
+    for (const std::string& piece : c.Enter) {
+      mirror.Feed(piece);
+      if (std::string(c.Name) == "after a resize") mirror.Resize(6, 30);
+    }
+    mirror.Feed("\x1b[Halt");
+    EXPECT_EQ(mirror.RowText(0).substr(0, 6), c.Switches ? "alt   " : "altmal");
+    mirror.Feed(c.Leave);
+    EXPECT_EQ(mirror.RowText(0).substr(0, 6), c.Switches ? "normal" : "altmal");
+  }
+}
