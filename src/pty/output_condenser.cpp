@@ -246,7 +246,17 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
     span = spanEnd;
   };
   OutputToken t;
-  for (size_t at = 0; NextOutputToken(c.Tokens, bytes, at, t);) {
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes[at] == '\x1b' ? WholeColourAt(c.Tokens, bytes, at) : 0;
+    if (end != 0) {  // as a whole colour below, at once
+      if (span == spanEnd) span = spanEnd = at;
+      c.PrevCr = false;
+      EndCharacter(c);
+      c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (at - span)), static_cast<uint32_t>(end - at)});
+      spanEnd = at = end;
+      continue;
+    }
+    NextOutputToken(c.Tokens, bytes, at, t);
     size_t from = static_cast<size_t>(t.Bytes.data() - bytes.data());
     if (span == spanEnd) span = spanEnd = from;
     bool afterCr = c.PrevCr;

@@ -398,11 +398,27 @@ void TakeToken(OutputState& s, const OutputToken& t) {
   }
 }
 
+// The most common sequence, a whole colour (see WholeColourAt), taken as TakeToken would take
+// its token where no string is being ended: where it ends, or 0 when it is not there.
+size_t TakeWholeColour(OutputState& s, std::string_view bytes, size_t at) {
+  if (bytes[at] != '\x1b' || s.P.StringHeld || s.P.StringEnding) return 0;
+  size_t end = WholeColourAt(s.P.Tokens, bytes, at);
+  if (end != 0) EndCsi(s, 'm', bytes.substr(at + 2, end - at - 3), {});
+  return end;
+}
+
 }  // namespace
 
 void TrackOutput(OutputState& state, std::string_view bytes) {
   OutputToken token;
-  for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) TakeToken(state, token);
+  for (size_t at = 0; at < bytes.size();) {
+    if (size_t end = TakeWholeColour(state, bytes, at)) {
+      at = end;
+      continue;
+    }
+    NextOutputToken(state.P.Tokens, bytes, at, token);
+    TakeToken(state, token);
+  }
   state.P.FontDue = state.P.PenDue = state.P.ClearDue = state.P.BlankDue = false;
   KeepUnfinished(state, bytes);
 }
@@ -455,8 +471,16 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
   mirror.clear();
   OutputToken token;
   size_t copied = 0;
-  for (size_t at = 0; NextOutputToken(state.P.Tokens, bytes, at, token);) {
-    TakeToken(state, token);
+  for (size_t at = 0; at < bytes.size();) {
+    if (size_t end = TakeWholeColour(state, bytes, at)) {
+      token.Kind = OutputTokenKind::Sequence;
+      token.Bytes = bytes.substr(at, end - at);
+      token.Begins = true;
+      at = end;
+    } else {
+      NextOutputToken(state.P.Tokens, bytes, at, token);
+      TakeToken(state, token);
+    }
     if (state.P.FontDue) [[unlikely]]
       MarkForMirror(state, bytes, token, at, copied, mirror);
   }

@@ -12,6 +12,7 @@
 // MaxTokenParams bytes of parameters and MaxTokenIntermediates intermediate bytes are kept.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -73,7 +74,17 @@ struct OutputTokenizer {
   uint8_t ParamCount = 0, IntermediateCount = 0;
   unsigned char Params[MaxTokenParams] = {};
   unsigned char Intermediates[MaxTokenIntermediates] = {};
-  bool operator==(const OutputTokenizer&) const = default;
+  // Two tokenizers stand at the same place: outside any sequence, what was kept of the last one
+  // means nothing; inside one, what has been kept of it.
+  bool operator==(const OutputTokenizer& o) const {
+    if (State != o.State) return false;
+    if (State == 0) return true;
+    return Odd == o.Odd && High == o.High && Overflow == o.Overflow &&
+           Separators == o.Separators && ParamCount == o.ParamCount &&
+           IntermediateCount == o.IntermediateCount &&
+           std::equal(Params, Params + ParamCount, o.Params) &&
+           std::equal(Intermediates, Intermediates + IntermediateCount, o.Intermediates);
+  }
 };
 
 // A token of a sequence from start: its Esc outside any sequence, else the sequence in progress.
@@ -105,6 +116,24 @@ inline bool NextOutputToken(OutputTokenizer& t, std::string_view bytes, size_t& 
   token.Bytes = std::string_view(bytes.data() + start, end - start);
   at = end;
   return true;
+}
+
+// The most common sequence of all, a colour (SGR) of digits and ';' standing whole at `at`
+// outside any sequence: where it ends, or 0 when the bytes there are anything else. The
+// tokenizer would take it as one token and be left outside any sequence, as it is now.
+inline size_t WholeColourAt(const OutputTokenizer& t, std::string_view bytes, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  if (t.State != 0 || at + 2 >= n || p[at] != 0x1B || p[at + 1] != '[') return 0;
+  size_t bound = std::min(n, at + 2 + MaxTokenParams);
+  int separators = 0;
+  for (size_t i = at + 2; i < bound; ++i) {
+    unsigned char byte = p[i];
+    if (byte == 'm') return i + 1;
+    if (byte == ';' && ++separators < MirrorCsiArguments) continue;
+    if (byte < '0' || byte > '9') return 0;
+  }
+  return 0;
 }
 
 // Outside any sequence (between tokens: a control just taken was not inside one).
