@@ -1,7 +1,7 @@
 // Covering the shell's screen with a pop-up and giving it back: the terminal's size followed,
 // the notice of a terminal too small, the alternate screen the pop-up draws on over the shell's
-// normal one, the shell's cells around the pop-up, the repaint from the mirror and the recorded
-// state.
+// normal one (where the terminal has none, the pop-up's hidden cursor parked while it waits),
+// the shell's cells around the pop-up, the repaint from the mirror and the recorded state.
 #pragma once
 
 #include "pty/pty_host_state.h"
