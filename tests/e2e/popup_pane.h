@@ -32,14 +32,15 @@ inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::millisecond
 inline const std::string TermWithoutAlternateScreen = "brixtest-noalt";
 
 // Compiles that type into the directory, a terminfo database of its own (tic, from the system's
-// entry for tmux's default type). false when tic fails.
-inline bool MakeTermWithoutAlternateScreen(const std::filesystem::path& directory) {
+// entry for tmux's default type), tic run with the test's home. false when tic fails.
+inline bool MakeTermWithoutAlternateScreen(const std::filesystem::path& directory,
+                                           const std::filesystem::path& home) {
   std::filesystem::create_directories(directory);
   std::filesystem::path source = directory / "noalt.src";
   WriteFile(source, TermWithoutAlternateScreen +
                         "|screen without an alternate screen,\n\tsmcup@, rmcup@, use=screen,\n");
-  std::string command =
-      "tic -x -o '" + directory.string() + "' '" + source.string() + "' > /dev/null 2>&1";
+  std::string command = "HOME='" + home.string() + "' tic -x -o '" + directory.string() + "' '" +
+                        source.string() + "' > /dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -61,7 +62,7 @@ struct Pane {
     std::string command = "./brixl";
     if (withoutAlternateScreen) {
       std::filesystem::path terminfo = Root / "terminfo";
-      if (!MakeTermWithoutAlternateScreen(terminfo)) return false;
+      if (!MakeTermWithoutAlternateScreen(terminfo, Root / "home")) return false;
       command = "TERM=" + TermWithoutAlternateScreen + " TERMINFO='" + terminfo.string() + "' " +
                 command;
     }
