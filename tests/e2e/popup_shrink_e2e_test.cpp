@@ -54,15 +54,17 @@ std::string CursorOf(Pane& pane) {
   return pane.Tmux.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}");
 }
 
+// The pane's cursor parked: hidden, at the top left.
+const std::string Parked = "0,0,0";
+
 // Resizes the pane under the pop-up and waits until the pop-up has drawn its frame whole again
-// (or the notice of a terminal too small) and the pane's cursor is as `cursor` says.
-bool ResizeAndWaitForTheFrame(Pane& pane, Size size, const std::string& file,
-                              const std::string& cursor) {
+// (or the notice of a terminal too small) and then parked its cursor.
+bool ResizeAndWaitForTheParkedCursor(Pane& pane, Size size, const std::string& file) {
   pane.Tmux.RecordOutput(pane.File(file));
   pane.Tmux.Resize(size.Columns, size.Rows);
   const char* drawn = size.Columns >= 80 && size.Rows >= 25 ? "Glossary" : "Brixley needs";
   for (int i = 0; i < 250; ++i, Pause(20)) {
-    if (ReadFile(pane.File(file)).find(drawn) != std::string::npos && CursorOf(pane) == cursor)
+    if (ReadFile(pane.File(file)).find(drawn) != std::string::npos && CursorOf(pane) == Parked)
       return pane.Tmux.PaneFormat("#{pane_width}x#{pane_height}") == Named(size);
   }
   return false;
@@ -93,8 +95,8 @@ TEST_P(PopupShrink, NoRowOfThePopupReachesTheScrollbackAndEscGivesTheShellsScree
   ASSERT_TRUE(pane.Tmux.WaitForText("Help-F1    Glossary-F2"));
   ASSERT_TRUE(pane.Tmux.WaitForText("indeX  Basic  Org"));
   ASSERT_EQ(pane.Tmux.PaneFormat("#{alternate_on}"), "0");  // over the shell's normal screen
-  ASSERT_TRUE(ResizeAndWaitForTheFrame(pane, {119, 40}, "drawn.bin", "0,0,0")) << CursorOf(pane);
-  ASSERT_TRUE(ResizeAndWaitForTheFrame(pane, size, "shrunk.bin", "0,0,0")) << CursorOf(pane);
+  ASSERT_TRUE(ResizeAndWaitForTheParkedCursor(pane, {119, 40}, "drawn.bin")) << CursorOf(pane);
+  ASSERT_TRUE(ResizeAndWaitForTheParkedCursor(pane, size, "shrunk.bin")) << CursorOf(pane);
   EXPECT_EQ(pane.Tmux.PaneFormat("#{history_size}"), history);
   EXPECT_EQ(pane.Tmux.CaptureScrollback(), scrollback);
 
