@@ -95,6 +95,7 @@ void PopupConsole::Show(const terminal::Frame& frame) {
     if (!noticeShown_) WriteHostTerminal(host_, terminal::SmallTerminalNoticeBytes(rows, columns));
     noticeShown_ = true;
     host_.PopupFrameShown = false;
+    host_.PopupCursorHidden = true;
     return;
   }
   noticeShown_ = false;
@@ -113,6 +114,7 @@ void PopupConsole::Show(const terminal::Frame& frame) {
                  : ShellCellsAroundPopup(host_) + terminal::RenderFrameOver(frame, caps, &pen_));
   shown_ = frame;
   host_.PopupFrameShown = true;
+  host_.PopupCursorHidden = frame.Cursor.Hidden();
 }
 
 void ShowCellOnTerminal(Host& h, int column, int row, terminal::Cell cell) {

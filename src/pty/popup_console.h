@@ -4,8 +4,10 @@
 // a known state first, the first frame drawn without clearing the screen, the shell's cells
 // around the frame of a larger terminal drawn again from the mirror with each whole frame), or
 // the notice while the terminal is too small, in which only Esc counts. The cursor's shape is left alone unless
-// the shell set one. After each pop-up the renderer's memory of the terminal is forgotten, so
-// that the next pop-up draws whole.
+// the shell set one. The host learns whether the last frame hides the cursor, to park it while
+// the console waits (ParkCursor); the renderer never relies on where a hidden cursor stands, so
+// the next frame places it as ever. After each pop-up the renderer's memory of the terminal is
+// forgotten, so that the next pop-up draws whole.
 #pragma once
 
 #include "pty/pty_host.h"

@@ -71,6 +71,7 @@ void RepaintIfCovered(Host& h, bool resume) {
   h.Covered = false;
   ForgetCoveredScreen();
   h.PopupFrameShown = false;
+  h.PopupOverNormalScreen = false;
   // A resize during the pop-up was the pop-up's to draw: the shell learns of it now.
   FollowTerminalSize(h);
   const std::string leave = ShellScreenBytes(h);
@@ -94,6 +95,7 @@ bool PopupFits(Host& h) {
   if (h.Rows >= terminal::ScreenHeight && h.Columns >= terminal::ScreenWidth) return true;
   MarkShellScreenCovered(h);
   WriteHostTerminal(h, terminal::SmallTerminalNoticeBytes(h.Rows, h.Columns));
+  h.PopupCursorHidden = true;
   h.NoticeUp = true;
   h.NoticeKeyed = false;
   long deadline = os::NowMs() + NoticeMs;
@@ -127,11 +129,13 @@ void WriteHostTerminal(Host& h, const std::string& bytes) {
   }
   QueueBytes(h.ToTerminal, bytes);
   FlushTerminal(h);
+  h.CursorParked = false;
 }
 
 void MarkShellScreenCovered(Host& h) {
   if (!h.Started || h.Covered) return;
   h.Covered = true;
+  h.PopupCursorHidden = false;  // the shell's cursor, until the pop-up draws
   // A sequence or string the terminal still holds open would swallow what the pop-up draws: it
   // is ended on the terminal alone (the mirror and the record never see the pop-up), and begun
   // again after it. A crash meanwhile writes the shell's screen back where the pop-up draws over
@@ -139,10 +143,17 @@ void MarkShellScreenCovered(Host& h) {
   std::string bytes = h.Books->Read([&h](const OutputState& record, const ScreenMirror& mirror) {
     std::string state = PopupStateBytes(record);
     std::string screen = PopupScreenBytes(h, record, mirror);
+    h.PopupOverNormalScreen = !h.PopupOnAlternate && !record.AlternateScreen;
     if (!h.PopupOnAlternate) NoteCoveredScreen(mirror.RepaintBytes());
     return state + screen;
   });
   WriteHostTerminal(h, bytes);
+}
+
+void ParkCursor(Host& h) {
+  if (!h.Covered || !h.PopupOverNormalScreen || !h.PopupCursorHidden || h.CursorParked) return;
+  WriteHostTerminal(h, "\x1b[H");
+  h.CursorParked = true;
 }
 
 bool ShellSetCursorShape(Host& h) {

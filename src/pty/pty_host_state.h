@@ -64,6 +64,12 @@ struct Host {
   bool PopupFrameShown = false;
   // The pop-up draws on the terminal's alternate screen, which it entered (see PopupScreenBytes).
   bool PopupOnAlternate = false;
+  // It draws over the shell's normal screen instead, whose rows above the cursor a terminal
+  // pushes into its scrollback when it shrinks: while the pop-up waits for a key with its cursor
+  // hidden, the cursor stands parked at the top left, above all of the pop-up (see ParkCursor).
+  bool PopupOverNormalScreen = false;
+  bool PopupCursorHidden = false;  // the pop-up's last frame or notice left the cursor hidden
+  bool CursorParked = false;       // parked, and nothing written to the terminal since
   WrittenCells Written;
   int ExitStatus = -1;  // the shell has ended with it
 };

@@ -128,6 +128,7 @@ void FlushTerminal(Host& h) {
 
 void Step(Host& h, Waiting waiting, int limitMs) {
   ShowWrittenCells(h);
+  if (waiting == Waiting::Popup) ParkCursor(h);
   bool popup = waiting != Waiting::Shell;
   host::HostMachine& m = *h.Setup.Machine;
   long now = os::NowMs();

@@ -10,7 +10,8 @@ namespace pty {
 
 enum class Waiting {
   Shell,  // no pop-up: the shell's output passes through, keys go to 09h
-  Popup,  // a pop-up waits for a key: the shell is held (its output stays unread)
+  Popup,  // a pop-up waits for a key: the shell is held (its output stays unread), the pop-up's
+          // hidden cursor parked over the shell's normal screen (ParkCursor)
   Pause,  // a pop-up pauses: keys stay unread until it reads them
 };
 

@@ -5,31 +5,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "e2e/resident_root.h"
-#include "e2e/tmux_driver.h"
+#include "e2e/popup_pane.h"
 #include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Pane;
+using testing_support::PaneState;
+using testing_support::Pause;
 using testing_support::ReadFile;
-using testing_support::TmuxSession;
-using testing_support::VisibleCells;
+using testing_support::ShowsPopup;
 using testing_support::WriteFile;
-
-// What tmux tells of the pane's state besides its cells.
-const std::string PaneState =
-    "#{cursor_x},#{cursor_y},#{cursor_flag},#{insert_flag},#{origin_flag},#{wrap_flag},"
-    "#{scroll_region_upper}-#{scroll_region_lower},#{mouse_any_flag},#{mouse_standard_flag},"
-    "#{mouse_button_flag},#{alternate_on},#{history_size}";
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The last cursor shape (DECSCUSR, "\x1b[N q") in what was written; empty when there is none.
 std::string LastCursorShape(const std::string& written) {
@@ -42,74 +32,6 @@ std::string LastCursorShape(const std::string& written) {
   return last;
 }
 
-// A resident copy of its own in each pane: a DOS root with the data directory, a home whose
-// profile sets a plain prompt, a private socket directory.
-struct Pane {
-  // Removed (and checked for what the pane left) once the pane's tmux has ended.
-  struct OwnRoot {
-    fs::path Path;
-    ~OwnRoot() { testing_support::RemoveResidentRoot(Path); }
-  } Held;
-  const fs::path& Root = Held.Path;
-  TmuxSession Tmux;
-
-  explicit Pane(const std::string& name) : Held{testing_support::MakeResidentRoot("p" + name)} {}
-
-  bool Install(int columns = 80, int rows = 25) {
-    return Tmux.Start("./brixl", Root / "brixdesk", testing_support::ResidentEnvironment(Root),
-                      columns, rows) &&
-           Tmux.WaitForText("ready>");
-  }
-
-  fs::path File(const std::string& name) const { return Root / "brixdesk" / name; }
-
-  // Waits for the file, then until the pane has stopped changing.
-  bool WaitForFileAndStillPane(const std::string& name) {
-    for (int i = 0; i < 250 && !fs::exists(File(name)); ++i) Pause(20);
-    if (!fs::exists(File(name))) return false;
-    std::string last = Tmux.Capture(true);
-    for (int i = 0; i < 50; ++i) {
-      Pause(60);
-      std::string now = Tmux.Capture(true);
-      if (now == last) return true;
-      last = now;
-    }
-    return false;
-  }
-
-  // Runs a script that writes `before`, waits for a line (not echoed), writes `after`, and
-  // waits again; returns once `before` is on the pane.
-  bool RunStates(const std::string& before, const std::string& after) {
-    WriteFile(File("before.bin"), before);
-    WriteFile(File("after.bin"), after);
-    WriteFile(File("states.sh"),
-              "stty -echo; cat before.bin; : > before.done; read -r x; cat after.bin; "
-              ": > after.done; read -r y\n");
-    Tmux.SendText("clear; sh states.sh\n");
-    return WaitForFileAndStillPane("before.done");
-  }
-
-  // The hot key, the main screen, Esc.
-  bool PopUpAndBack() {
-    Tmux.SendKeys({"M-Home"});
-    if (!Tmux.WaitForText("Help-F1    Glossary-F2")) return false;
-    Tmux.SendKeys({"Escape"});
-    for (int i = 0; i < 250 && Tmux.Capture().find("Help-F1") != std::string::npos; ++i) Pause(20);
-    return Tmux.Capture().find("Help-F1") == std::string::npos;
-  }
-
-  // Spaces written at the ends of rows (trailing) are told from cleared cells.
-  std::string Cells(bool trailing = false) { return VisibleCells(Tmux.Capture(true, trailing)); }
-
-  // The resident host's process: the parent of its shell.
-  pid_t HostPid() {
-    Tmux.SendText("echo $PPID > host.pid\n");
-    for (int i = 0; i < 250 && ReadFile(File("host.pid")).find('\n') == std::string::npos; ++i)
-      Pause(20);
-    return std::atoi(ReadFile(File("host.pid")).c_str());
-  }
-};
-
 struct StateCase {
   const char* Name;
   std::string Before;
@@ -120,6 +42,8 @@ struct StateCase {
   // longer than the bound keeps what came before the pop-up.)
   bool TitleCompleted = false;
   bool Trailing = false;  // the cells compared with the spaces written at the ends of rows
+  // The terminal type has no alternate screen: the pop-up draws over the shell's normal screen.
+  bool WithoutAlternateScreen = false;
 };
 
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.Name; }
@@ -166,6 +90,10 @@ const StateCase StateCases[] = {
     {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
     {"ColumnModeOffClears", "\x1b[5;5Hold text\x1b[?3lnew", " more"},
     {"LargerTerminal", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it", " more", 100, 30},
+    {"NormalScreenWithoutAnAlternateOne", "\x1b[3;5H\x1b[1;32mgreen\x1b[24;70Hlow", " more\r\nnext",
+     80, 25, false, false, true},
+    {"LargerNormalScreenWithoutAnAlternateOne", "\x1b[28;90Hfar corner\x1b[2;85H\x1b[1mright of it",
+     " more", 100, 30, false, false, true},
 };
 
 class PopupOverState : public testing::TestWithParam<StateCase> {
@@ -178,8 +106,8 @@ class PopupOverState : public testing::TestWithParam<StateCase> {
 TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   const StateCase& c = GetParam();
   Pane popped(std::string("a") + c.Name), plain(std::string("b") + c.Name);
-  ASSERT_TRUE(popped.Install(c.Columns, c.Rows));
-  ASSERT_TRUE(plain.Install(c.Columns, c.Rows));
+  ASSERT_TRUE(popped.Install(c.Columns, c.Rows, c.WithoutAlternateScreen));
+  ASSERT_TRUE(plain.Install(c.Columns, c.Rows, c.WithoutAlternateScreen));
   ASSERT_TRUE(popped.RunStates(c.Before, c.After));
   ASSERT_TRUE(plain.RunStates(c.Before, c.After));
   std::string before = popped.Cells(c.Trailing);
@@ -187,6 +115,9 @@ TEST_P(PopupOverState, ThePaneComesBackAndLaterOutputLandsAsWithoutAPopup) {
   ASSERT_EQ(before, plain.Cells(c.Trailing));
 
   ASSERT_TRUE(popped.PopUpAndBack()) << popped.Tmux.Capture();
+  if (c.WithoutAlternateScreen) {
+    EXPECT_EQ(popped.AlternateWhileUp, "0");
+  }
   for (int i = 0; i < 100 && popped.Cells(c.Trailing) != before; ++i) Pause(20);
   EXPECT_EQ(popped.Cells(c.Trailing), before);
   EXPECT_EQ(popped.Tmux.PaneFormat(PaneState), state);
@@ -300,13 +231,6 @@ TEST_F(PopupOutput, OnALargerTerminalTheShellsScreenStaysAroundThePopup) {
     EXPECT_EQ(pane.Cells(), before);
     EXPECT_EQ(pane.Tmux.PaneFormat(PaneState), state);
   }
-}
-
-// What of the pop-up could be seen in the scrollback: its box lines, its bar, its menu.
-bool ShowsPopup(const std::string& text) {
-  for (const char* mark : {"\u2500", "\u2502", "Help-F1", "indeX", "Brixley"})
-    if (text.find(mark) != std::string::npos) return true;
-  return false;
 }
 
 // A resize under the pop-up, narrower, shorter, larger: the frame is drawn whole again with the
