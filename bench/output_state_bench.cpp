@@ -58,8 +58,9 @@ BENCHMARK(TrackColouredForTheMirror);
 
 // What the books' thread does with the shell's output: the record, then the mirror (its guard,
 // condenser and libvterm), a batch of 32 KB at a time.
-void Keep(benchmark::State& state, const std::string& text) {
+void Keep(benchmark::State& state, const std::string& text, bool backColourErase = true) {
   pty::OutputState output;
+  output.BackColourErase = backColourErase;
   pty::ScreenMirror mirror(25, 80);
   std::string marked;
   std::string_view bytes = text;
@@ -80,6 +81,17 @@ void KeepColoured(benchmark::State& state) { Keep(state, ColouredListing()); }
 BENCHMARK(KeepColoured);
 void KeepColourHeavy(benchmark::State& state) { Keep(state, ColourHeavy()); }
 BENCHMARK(KeepColourHeavy);
+// On a terminal without bce (tmux's): the same text, then long lines with a background colour,
+// each wrapping over two rows, which the mirror is given as line feeds in the default colour.
+void KeepColourHeavyWithoutBce(benchmark::State& state) { Keep(state, ColourHeavy(), false); }
+BENCHMARK(KeepColourHeavyWithoutBce);
+void KeepBackgroundWrapsWithoutBce(benchmark::State& state) {
+  std::string text;
+  for (int line = 0; text.size() < (1 << 20); ++line)
+    text += "\x1b[44m" + std::string(120, static_cast<char>('a' + line % 26)) + "\x1b[0m\r\n";
+  Keep(state, text, false);
+}
+BENCHMARK(KeepBackgroundWrapsWithoutBce);
 
 }  // namespace
 

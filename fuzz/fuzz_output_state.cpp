@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t cut = size ? data[0] % (size + 1) : 0;
   pty::OutputState state;
   pty::ResizeOutput(state, 1 + (size % 40), 1 + (size % 130));
+  state.BackColourErase = size == 0 || (data[size - 1] & 1) == 0;  // else the wraps are marked
   std::string marked;
   for (std::string_view piece : {bytes.substr(0, cut), bytes.substr(cut)}) {
     pty::TrackOutput(state, piece, marked);

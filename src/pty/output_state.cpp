@@ -4,6 +4,7 @@
 // Esc or CAN or SUB, nothing in them counts.
 #include "pty/output_state.h"
 #include "pty/output_numbers.h"
+#include "pty/output_state_text.h"
 #include "pty/output_strings.h"
 #include "pty/output_tokens.h"
 
@@ -14,8 +15,6 @@ namespace pty {
 namespace {
 
 constexpr int TabWidth = 8;
-
-bool PendingWrapApplies(const OutputState& s) { return s.Column >= 0 && s.PendingWrap; }
 
 // The cursor moved by other means than writing: it no longer waits to wrap.
 void Moved(OutputState& s) { s.PendingWrap = false; }
@@ -31,27 +30,24 @@ void Unknown(OutputState& s) {
   Moved(s);
 }
 
-void Print(OutputState& s, int width) {
-  s.P.LastWidth = width;
-  if (width == 0) return;  // a combining mark joins the character before
-  if (s.Column < 0) {
-    s.PendingWrap = false;
-    return;
-  }
-  if (PendingWrapApplies(s) && s.AutoWrap) s.Column = 0;
-  s.PendingWrap = false;
-  if (s.Column + width > s.Columns) s.Column = s.AutoWrap ? 0 : std::max(0, s.Columns - width);
-  s.Column += width;
-  if (s.Column >= s.Columns) {
-    s.Column = s.Columns - 1;
-    s.PendingWrap = s.AutoWrap;
-  }
+// The cursor stays in its column (a tab at the last one, an erase, a scroll, a line feed): where
+// it waited to wrap, terminals differ on whether it still does (libvterm and tmux keep it
+// waiting after an erase, a tab and a scroll, libvterm after a line feed at the bottom alone), so
+// its column is no longer known.
+void StaysInColumn(OutputState& s) {
+  if (s.PendingWrap) Unknown(s);
 }
+
+// The cursor waits to wrap after a wide character: terminals differ on where a move from its
+// place starts (libvterm from the character's first cell, others from the last column).
+bool WaitsAfterWide(const OutputState& s) { return s.PendingWrap && s.P.LastWidth == 2; }
 
 SavedCursorState& SavedSlot(OutputState& s) { return s.Saved[s.AlternateScreen ? 1 : 0]; }
 
 void SaveCursor(OutputState& s, SavedCursorState& slot) {
-  slot.Column = s.Column;
+  // Saved while it waits to wrap: terminals differ on whether it waits again when restored (and
+  // libvterm saves a wide character's first cell).
+  slot.Column = s.PendingWrap ? -1 : s.Column;
   slot.Pen = s.Pen;
   slot.Designations = s.Designations;
   slot.Shift = s.Shift;
@@ -60,6 +56,7 @@ void SaveCursor(OutputState& s, SavedCursorState& slot) {
 }
 
 void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
+  bool back = s.Column < 0 || (s.PendingWrap && slot.Column == s.Column);
   s.Column = slot.Column;
   s.Pen = slot.Pen;
   s.Designations = slot.Designations;
@@ -67,6 +64,9 @@ void RestoreCursor(OutputState& s, const SavedCursorState& slot) {
   s.Origin = slot.Origin;
   s.P.Font = slot.Font;
   Moved(s);
+  // Perhaps back in the cell where it waited to wrap (from there, or from a place not known):
+  // terminals differ on whether it waits still (libvterm does).
+  if (back) Unknown(s);
 }
 
 void SoftReset(OutputState& s) {
@@ -86,6 +86,7 @@ void FullReset(OutputState& s) {
   OutputState fresh;
   fresh.Rows = s.Rows;
   fresh.Columns = s.Columns;
+  fresh.BackColourErase = s.BackColourErase;  // the terminal's, not a mode
   s = fresh;
 }
 
@@ -103,19 +104,20 @@ inline void ScrollMayBlank(OutputState& s) {
 void Control(OutputState& s, unsigned char ch) {
   switch (ch) {
     case 0x08:
+      if (WaitsAfterWide(s)) return Unknown(s);
       if (s.Column > 0) s.Column -= 1;
       Moved(s);
       return;
     case 0x09:
       if (s.P.TabsChanged) return Unknown(s);
+      if (s.PendingWrap) return StaysInColumn(s);
       if (s.Column >= 0) s.Column = std::min(s.Columns - 1, (s.Column / TabWidth + 1) * TabWidth);
       return Moved(s);
     case 0x0A:
     case 0x0B:
     case 0x0C:
       ScrollMayBlank(s);
-      Moved(s);
-      return;
+      return StaysInColumn(s);
     case 0x0D: SetColumn(s, 0); return;
     case 0x0E: s.Shift = 1; return;
     case 0x0F: s.Shift = 0; return;
@@ -168,7 +170,7 @@ void PrivateMode(OutputState& s, int mode, bool set) {
 }
 
 void Repeat(OutputState& s, int count) {
-  for (int i = 0; i < count && i < s.Columns * 2; ++i) Print(s, s.P.LastWidth);
+  for (int i = 0; i < count && i < s.Columns * 2; ++i) PrintCharacter(s, s.P.LastWidth);
 }
 
 void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::string_view inter) {
@@ -203,6 +205,8 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
   }
   if (marker != 0 || !inter.empty()) return;
   int count = Param(n, 0, 1);
+  if (WaitsAfterWide(s) && std::string_view("CaDIZ").find(static_cast<char>(final)) != std::string_view::npos)
+    return Unknown(s);
   switch (final) {
     case 'H':
     case 'f': return SetColumn(s, Param(n, 1, 1) - 1);
@@ -220,6 +224,7 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
     case 'I':
     case 'Z':
       if (s.P.TabsChanged || s.Column < 0) return Unknown(s);
+      if (final == 'I' && s.PendingWrap) return StaysInColumn(s);
       if (final == 'I') return SetColumn(s, (s.Column / TabWidth + count) * TabWidth);
       return SetColumn(s, std::max(0, ((s.Column + TabWidth - 1) / TabWidth - count) * TabWidth));
     case 'L':
@@ -254,9 +259,9 @@ void EndCsi(OutputState& s, unsigned char final, std::string_view params, std::s
       for (int mode : n)
         if (mode == 4) s.Insert = final == 'h';
       return;
-    case 'S': case 'T': ScrollMayBlank(s); return Moved(s);
-    case 'A': case 'B': case 'd': case 'e':  // rows, erasing: the column stays
-    case '@': case 'P': case 'X': case 'K': case 'J': return Moved(s);
+    case 'S': case 'T': ScrollMayBlank(s); return StaysInColumn(s);
+    case 'A': case 'B': case 'd': case 'e': return Moved(s);  // rows: the column stays
+    case '@': case 'P': case 'X': case 'K': case 'J': return StaysInColumn(s);
     default: return;
   }
 }
@@ -270,7 +275,7 @@ void EndEscape(OutputState& s, unsigned char final, std::string_view inter) {
       case 'D':
       case 'M':
         ScrollMayBlank(s);
-        return Moved(s);
+        return StaysInColumn(s);
       case 'E':
         ScrollMayBlank(s);
         return SetColumn(s, 0);
@@ -297,18 +302,6 @@ void EndEscape(OutputState& s, unsigned char final, std::string_view inter) {
 void StartHeldString(OutputState& s, unsigned char final) {
   s.String = final == '_' ? OpenString::Apc : final == '^' ? OpenString::Pm : OpenString::Sos;
   s.P.StringHeld = true;
-}
-
-void Utf8Byte(OutputState& s, unsigned char ch) {
-  OutputState::Parser& p = s.P;
-  if (p.Continuation > 0 && (ch & 0xC0) == 0x80) {
-    p.CodePoint = (p.CodePoint << 6) | (ch & 0x3F);
-    if (--p.Continuation == 0) Print(s, CharacterWidth(p.CodePoint));
-    return;
-  }
-  p.Continuation = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : ch >= 0xC0 ? 1 : 0;
-  p.CodePoint = ch & (ch >= 0xF0 ? 0x07 : ch >= 0xE0 ? 0x0F : 0x1F);
-  if (p.Continuation == 0) Print(s, 1);  // a stray byte shows as a replacement character
 }
 
 void TakeSequence(OutputState& s, const OutputToken& t) {
@@ -350,36 +343,19 @@ void TakeSequence(OutputState& s, const OutputToken& t) {
   }
 }
 
-// A run of count printable ASCII characters in the ground state, in one step: the same as
-// writing them one by one.
-void PrintRun(OutputState& s, size_t count) {
-  s.P.Continuation = 0;
-  Print(s, 1);  // from here the column is within the row and waits to wrap only at its end
-  if (--count == 0 || s.Column < 0) return;
-  if (!s.AutoWrap) {
-    s.Column = static_cast<int>(std::min<size_t>(static_cast<size_t>(s.Column) + count, static_cast<size_t>(s.Columns - 1)));
-    return;
-  }
-  // Past the last column it waits to wrap: a position 1..Columns, where Columns is waiting.
-  size_t columns = static_cast<size_t>(s.Columns);
-  size_t at = static_cast<size_t>(s.Column) + (s.PendingWrap ? 1 : 0);
-  size_t next = at - 1 + count;  // from 0; a run mostly ends within the row
-  if (next >= columns) next %= columns;
-  at = next + 1;
-  s.PendingWrap = at == columns;
-  s.Column = static_cast<int>(s.PendingWrap ? columns - 1 : at);
-}
-
-void TakeToken(OutputState& s, const OutputToken& t) {
+// The token taken; copy: the mirror's copy of the output, when one is made.
+void TakeToken(OutputState& s, const OutputToken& t, MirrorCopy* copy) {
   OutputState::Parser& p = s.P;
   // Inside a string nothing counts but its end.
   bool inString = s.String != OpenString::None && !p.StringEnding;
   switch (t.Kind) {
     case OutputTokenKind::Ascii:
-      if (!inString) PrintRun(s, t.Bytes.size());
-      return;
+      if (inString) return;
+      if (WrapMayBlank(s, copy)) [[unlikely]] return PrintMarkingWraps(s, t, *copy);
+      return PrintRun(s, t.Bytes.size());
     case OutputTokenKind::Utf8:
       if (inString) return;
+      if (WrapMayBlank(s, copy)) [[unlikely]] return PrintMarkingWraps(s, t, *copy);
       for (char ch : t.Bytes) Utf8Byte(s, static_cast<unsigned char>(ch));
       return;
     case OutputTokenKind::Control: {
@@ -417,7 +393,7 @@ void TrackOutput(OutputState& state, std::string_view bytes) {
       continue;
     }
     NextOutputToken(state.P.Tokens, bytes, at, token);
-    TakeToken(state, token);
+    TakeToken(state, token, nullptr);
   }
   state.P.FontDue = state.P.PenDue = state.P.ClearDue = state.P.BlankDue = false;
   KeepUnfinished(state, bytes);
@@ -470,7 +446,7 @@ namespace {
 void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror) {
   mirror.clear();
   OutputToken token;
-  size_t copied = 0;
+  MirrorCopy copy{bytes, 0, &mirror};
   for (size_t at = 0; at < bytes.size();) {
     if (size_t end = TakeWholeColour(state, bytes, at)) {
       token.Kind = OutputTokenKind::Sequence;
@@ -479,12 +455,13 @@ void TrackOutput(OutputState& state, std::string_view bytes, std::string& mirror
       at = end;
     } else {
       NextOutputToken(state.P.Tokens, bytes, at, token);
-      TakeToken(state, token);
+      TakeToken(state, token, &copy);
     }
     if (state.P.FontDue) [[unlikely]]
-      MarkForMirror(state, bytes, token, at, copied, mirror);
+      MarkForMirror(state, bytes, token, at, copy.Copied, mirror);
   }
-  if (copied > 0) mirror.append(bytes.substr(copied));
+  // Every mark adds bytes (a wrap's may come before the first byte).
+  if (!mirror.empty()) mirror.append(bytes.substr(copy.Copied));
   KeepUnfinished(state, bytes);
 }
 

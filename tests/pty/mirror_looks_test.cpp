@@ -4,7 +4,9 @@
 // the looks libvterm keeps no cell of stay apart, cell by cell, however many there are.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "pty/output_state.h"
 #include "pty/screen_mirror.h"
@@ -120,47 +122,183 @@ TEST(MirrorLooks, CellsKeepTheirLooksBesideTheMirror) {
 
 namespace {
 
-// Blank rows scrolled in while a background colour is set: in that colour where the terminal
-// has bce (as libvterm does), else in the default colour, as the terminal leaves them.
+// The record and two mirrors fed as the books feed the mirror (the record's copy where it made
+// one, else the output), one condensed and one not: they must show the same.
+struct MirrorBooks {
+  pty::OutputState Record;
+  pty::ScreenMirror Condensed{5, 20}, Whole{5, 20};
+  bool Marked = false;  // the record gave the mirror a copy of its own
+  explicit MirrorBooks(bool bce) {
+    pty::ResizeOutput(Record, 5, 20);
+    Record.BackColourErase = bce;
+    Condensed.UseFonts(Record.Fonts);
+    Whole.UseFonts(Record.Fonts);
+    Whole.Condense = false;
+  }
+  void Take(const std::string& output) {
+    std::string marked;
+    pty::TrackOutput(Record, output, marked);
+    Marked = Marked || !marked.empty();
+    Condensed.Feed(marked.empty() ? output : marked);
+    Whole.Feed(marked.empty() ? output : marked);
+  }
+};
+
+// The last SGR before `at` in the bytes.
+std::string PenBefore(const std::string& bytes, size_t at) {
+  for (size_t end = bytes.rfind('m', at); end != std::string::npos && end > 0; end = bytes.rfind('m', end - 1)) {
+    size_t start = bytes.rfind("\x1b[", end);
+    if (start != std::string::npos && bytes.find_first_not_of("0123456789;:", start + 2) == end)
+      return bytes.substr(start, end - start + 1);
+  }
+  return "";
+}
+
+std::string Repeated(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  return text;
+}
+
+// Rows scrolled in while a background colour is set: blank in that colour where the terminal
+// has bce (as libvterm does), else in the default colour, as the terminal leaves them. A row a
+// wrap scrolls in begins with the characters that wrapped, in their own colours.
 TEST(MirrorLooks, RowsScrolledInTakeTheBackgroundOnlyWithBackColourErase) {
-  const std::string blue = "\x1b[0;44m";
+  const std::string blue = "\x1b[0;44m", row = Repeated(20), wide = "\xe4\xb8\xad";
   struct Case {
     const char* Name;
-    std::string Output;
-    int BlankRow;  // a row scrolled in or inserted, blank
+    std::vector<std::string> Writes;
+    int Row;                // a row scrolled in or inserted
+    std::string Text = "";  // what the row begins with; blank after it
   } cases[] = {
-      {"line feeds", "\x1b[44m\x1b[5;1Hb\n\n", 4},
-      {"index", "\x1b[44m\x1b[5;1Hb\x1b" "D", 4},
-      {"next line", "\x1b[44m\x1b[5;1Hb\x1b" "E", 4},
-      {"reverse index", "\x1b[44m\x1b[1;1H\x1bM", 0},
-      {"scroll up", "\x1b[44m\x1b[2S", 4},
-      {"scroll down", "\x1b[44m\x1b[T", 0},
-      {"insert line", "\x1b[44m\x1b[2;1H\x1b[L", 1},
-      {"delete line", "\x1b[44m\x1b[2;1H\x1b[M", 4},
-      {"over two writes", "\x1b[44m\x1b[5;1Hb\n\x1b[3", 4},
+      {"line feeds", {"\x1b[44m\x1b[5;1Hb\n\n"}, 4},
+      {"index", {"\x1b[44m\x1b[5;1Hb\x1b" "D"}, 4},
+      {"next line", {"\x1b[44m\x1b[5;1Hb\x1b" "E"}, 4},
+      {"reverse index", {"\x1b[44m\x1b[1;1H\x1bM"}, 0},
+      {"scroll up", {"\x1b[44m\x1b[2S"}, 4},
+      {"scroll down", {"\x1b[44m\x1b[T"}, 0},
+      {"insert line", {"\x1b[44m\x1b[2;1H\x1b[L"}, 1},
+      {"delete line", {"\x1b[44m\x1b[2;1H\x1b[M"}, 4},
+      {"over two writes", {"\x1b[44m\x1b[5;1Hb\n\x1b[3"}, 4},
+      {"after a full reset", {"\x1b" "c\x1b[44m\x1b[5;1Hb\n"}, 4},
+      {"a wrap at the bottom", {"\x1b[44m\x1b[5;1H" + row + "wrap"}, 4, "wrap"},
+      {"wraps over rows", {"\x1b[44m\x1b[5;1H" + Repeated(65)}, 4, Repeated(65).substr(60)},
+      {"a wrap at the region's bottom", {"\x1b[2;4r\x1b[44m\x1b[4;1H" + row + "wrap"}, 3, "wrap"},
+      {"in origin mode", {"\x1b[1;4r\x1b[?6h\x1b[44m\x1b[4;1H" + row + "wrap"}, 3, "wrap"},
+      {"in insert mode", {"\x1b[4h\x1b[44m\x1b[5;1H" + row + "wrap"}, 4, "wrap"},
+      {"a pending wrap, then a write", {"\x1b[44m\x1b[5;1H" + row, "wrap"}, 4, "wrap"},
+      {"a pending wrap, then UTF-8", {"\x1b[44m\x1b[5;1H" + row, "\xc3\xa9t\xc3\xa9"}, 4, "\xc3\xa9t\xc3\xa9"},
+      {"a wide character", {"\x1b[44m\x1b[5;1H" + row.substr(1) + wide}, 4, wide},
+      {"wide characters", {"\x1b[44m\x1b[5;1H" + row.substr(2) + wide + wide + "w"}, 4, wide + "w"},
   };
   for (const Case& c : cases) {
     for (bool bce : {true, false}) {
       SCOPED_TRACE(std::string(c.Name) + (bce ? " with bce" : " without"));
-      pty::OutputState record;
-      record.BackColourErase = bce;
-      pty::ScreenMirror mirror(5, 20);
-      mirror.UseFonts(record.Fonts);
-      std::string marked;
-      pty::TrackOutput(record, c.Output, marked);
-      mirror.Feed(marked.empty() ? c.Output : marked);
-      const std::string after = "\x1b[3;10Hx";  // the pen goes on as it was
-      pty::TrackOutput(record, after, marked);
-      mirror.Feed(marked.empty() ? after : marked);
-      std::string repaint = mirror.RepaintCellBytes();
-      std::string row = "\x1b[" + std::to_string(c.BlankRow + 1) + ";1H";
-      size_t at = repaint.find(row);
+      MirrorBooks books(bce);
+      for (const std::string& write : c.Writes) books.Take(write);
+      books.Take("\x1b[3;10H#");  // the pen goes on as it was
+      std::string repaint = books.Whole.RepaintCellBytes();
+      ASSERT_EQ(books.Condensed.RepaintBytes(), books.Whole.RepaintBytes());
+      std::string text = books.Whole.RowText(c.Row);
+      EXPECT_EQ(text.substr(0, c.Text.size()), c.Text);
+      EXPECT_EQ(text.find_first_not_of(' ', c.Text.size()), std::string::npos) << text;
+      std::string move = "\x1b[" + std::to_string(c.Row + 1) + ";1H";
+      size_t at = repaint.find(move);
       ASSERT_NE(at, std::string::npos);
-      // An erased row is erased again; one in the background colour is written so.
-      bool erased = repaint.compare(at, row.size() + 3, row + "\x1b[K") == 0;
-      EXPECT_EQ(erased, !bce) << testing::PrintToString(repaint);
-      EXPECT_NE(repaint.find(blue + "x"), std::string::npos) << testing::PrintToString(repaint);
+      size_t end = repaint.find("\x1b[" + std::to_string(c.Row + 2) + ";1H", at);
+      std::string cells = repaint.substr(at, end == std::string::npos ? end : end - at);
+      // An erased rest of the row is erased again; one in the background colour is written so.
+      bool erased = cells.size() >= 3 && cells.compare(cells.size() - 3, 3, "\x1b[K") == 0;
+      EXPECT_EQ(erased, !bce) << testing::PrintToString(cells);
+      if (!c.Text.empty()) {
+        size_t shown = repaint.find(c.Text, at);
+        ASSERT_NE(shown, std::string::npos) << testing::PrintToString(cells);
+        EXPECT_EQ(PenBefore(repaint, shown), blue) << testing::PrintToString(repaint);
+      }
+      size_t mark = repaint.find('#');
+      ASSERT_NE(mark, std::string::npos);
+      EXPECT_EQ(PenBefore(repaint, mark), blue) << testing::PrintToString(repaint);
     }
+  }
+}
+
+// A wrap that scrolls nothing leaves the cells and the cursor as libvterm's own wrap does: the
+// mirror takes the output as it is where the terminal has bce, and marks each wrap where it has
+// none (but for a character whose first bytes came in an earlier write, which reached the mirror
+// already).
+TEST(MirrorLooks, AWrapThatScrollsNothingLeavesTheSameCells) {
+  const std::string row = Repeated(20), wide = "\xe4\xb8\xad";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Writes;
+    bool Marked = true;  // without bce
+  } cases[] = {
+      {"within a row's end", {"\x1b[44m\x1b[2;15H" + Repeated(10)}},
+      {"over rows", {"\x1b[44m\x1b[1;1H" + Repeated(70)}},
+      {"a pending wrap, then a write", {"\x1b[44m\x1b[2;1H" + row, "wrap"}},
+      {"after a cut sequence", {"\x1b[44m\x1b[2;1H" + row + "\x1b[", "1mwrap"}},
+      {"a wide character", {"\x1b[44m\x1b[2;20H" + wide}},
+      {"wide characters", {"\x1b[44m\x1b[2;18H" + wide + wide + wide}},
+      {"below the scroll region", {"\x1b[1;3r\x1b[44m\x1b[5;1H" + row + "wrap"}},
+      {"in insert mode", {"\x1b[4h\x1b[44m\x1b[2;5Hxyz\x1b[2;1H" + row + "wrap"}},
+      {"a character over two writes", {"\x1b[44m\x1b[2;1H" + row + "\xe4\xb8", "\xad"}, false},
+      {"auto-wrap off", {"\x1b[?7l\x1b[44m\x1b[5;1H" + row + "wrap"}, false},
+      {"with margins", {"\x1b[?69h\x1b[3;8s\x1b[44m\x1b[5;4H" + row}, false},
+  };
+  for (const Case& c : cases) {
+    for (bool bce : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (bce ? " with bce" : " without"));
+      MirrorBooks books(bce);
+      pty::ScreenMirror plain(5, 20);
+      plain.Condense = false;
+      for (const std::string& write : c.Writes) {
+        books.Take(write);
+        plain.Feed(write);
+      }
+      EXPECT_EQ(books.Marked, !bce && c.Marked);
+      EXPECT_EQ(books.Whole.RepaintBytes(), plain.RepaintBytes());
+      EXPECT_EQ(books.Condensed.RepaintBytes(), plain.RepaintBytes());
+    }
+  }
+}
+
+// Random text with backgrounds over scrolling, wrapping, erasing, tabs and moves on a terminal
+// without bce, in random writes: the marks change the colour of blank cells alone, never a
+// character or the cursor, and the condensed mirror shows what the whole one does. (Not among
+// them: combining marks, which libvterm joins to a character at the row's end or not by where
+// its writes begin.)
+TEST(MirrorLooks, MarkedWrapsChangeNoCharacterNorTheCursor) {
+  static const char* const pieces[] = {
+      "\x1b[44m", "\x1b[0m", "\x1b[1;41m", "\x1b[1;33;44m", "\x1b[49m", "\r\n", "\n", "\t",
+      "\b", "\x1b[2;4r", "\x1b[r", "\x1b[4h", "\x1b[4l", "\x1b[5;1H", "\x1b[3;17H", "\x1b[20G",
+      "\x1b[3D", "\x1b[2C", "\x1b[2I", "\x1b[Z", "\x1b" "D", "\x1bM", "\x1b[S", "\x1b[T", "\x1b[L",
+      "\x1b[M", "\x1b[K", "\x1b[2P", "\x1b[@", "\x1b" "7", "\x1b" "8", "\xe4\xb8\xad", "\xc3\xa9",
+  };
+  std::mt19937 random(23);
+  for (int round = 0; round < 1000; ++round) {
+    std::string output;
+    for (int piece = 0; piece < 40; ++piece) {
+      if (random() % 3 == 0) output += Repeated(random() % 50);
+      else output += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    }
+    MirrorBooks books(false);
+    pty::ScreenMirror plain(5, 20);
+    plain.Condense = false;
+    for (size_t at = 0; at < output.size();) {
+      std::string write = output.substr(at, 1 + random() % 30);
+      at += write.size();
+      books.Take(write);
+      plain.Feed(write);
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + testing::PrintToString(output));
+    ASSERT_EQ(books.Condensed.RepaintBytes(), books.Whole.RepaintBytes());
+    for (int row = 0; row < 5; ++row) ASSERT_EQ(books.Whole.RowText(row), plain.RowText(row));
+    int r1, c1, r2, c2;
+    bool v1, v2;
+    books.Whole.Cursor(r1, c1, v1);
+    plain.Cursor(r2, c2, v2);
+    ASSERT_EQ(r1, r2);
+    ASSERT_EQ(c1, c2);
   }
 }
 

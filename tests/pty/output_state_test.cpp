@@ -99,8 +99,15 @@ const Case Cases[] = {
     {Eighty + "\r", "col=0"},
     {Eighty + "\x1b[1;2m\x1b]0;t\x07", "pen=[0;1;2m col=79 wrap"},
     {Eighty + "y", "col=1"},
-    {Eighty + "\n", "col=79"},
-    {Eighty + "\x1b[K", "col=79"},
+    // Whether the cursor still waits after these, terminals differ (libvterm and tmux keep it
+    // waiting after an erase, a tab or a scroll, libvterm after a line feed at the bottom alone).
+    {Eighty + "\n", "col=-1"},
+    {Eighty + "\x1b[K", "col=-1"},
+    {Eighty + "\t", "col=-1"},
+    {Eighty + "\x1b[S", "col=-1"},
+    {Eighty + "\x1b" "D", "col=-1"},
+    {"ab\n\x1b[K\t", "col=8"},
+    {Eighty + "\x1b[A", "col=79"},
     {"\x1b[?7l" + Eighty + "yy", "nowrap col=79"},
     {"\x1b[5;78H\xe4\xb8\xad", "col=79"},
     {"\x1b[5;79H\xe4\xb8\xad", "col=79 wrap"},
