@@ -85,6 +85,8 @@ const StateCase StateCases[] = {
      "E"},
     {"RowsScrolledInWithABackground", "\x1b[25;1H\x1b[44mblue\n\nmore\x1b[2S\x1b[1;1H\x1bM", " x\n\n",
      80, 25, false, true},
+    {"RowsScrolledInByAWrapWithABackground", "\x1b[24;1H\x1b[44m" + std::string(200, 'w'), "x",
+     80, 25, false, true},
     {"SpacesWrittenWithABackground", "\x1b[3;1H\x1b[44m" + std::string(80, ' ') + "\x1b[5;1Hbar   \x1b[0m", "x",
      80, 25, false, true},
     {"ColumnModeClears", "\x1b[5;5Hold text\x1b[?3hnew", " more"},
