@@ -1,6 +1,6 @@
 #include "pty/mirror_guard.h"
 
-#include <algorithm>
+#include "pty/output_numbers.h"
 
 namespace pty {
 
@@ -83,17 +83,8 @@ void TakeHighText(MirrorGuard& guard, Kept& kept, std::string_view bytes, size_t
 
 // A private mode set (the parameters after '?') that names one of the alternate screen's modes.
 bool NamesAlternateScreen(std::string_view params) {
-  int mode = 0;
-  for (size_t i = 1; i <= params.size(); ++i) {
-    if (i == params.size() || params[i] == ';') {
-      if (mode == 47 || mode == 1047 || mode == 1049) return true;
-      mode = 0;
-    } else if (params[i] >= '0' && params[i] <= '9') {
-      mode = std::min(mode * 10 + (params[i] - '0'), 99999);
-    } else {
-      mode = -100000;  // a sub-parameter or another byte: not this mode
-    }
-  }
+  for (int mode : Numbers(params.substr(1)))
+    if (mode == 47 || mode == 1047 || mode == 1049) return true;
   return false;
 }
 

@@ -245,6 +245,10 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
     c.Run.append(bytes.data() + span, spanEnd - span);
     span = spanEnd;
   };
+  // A colour the run takes, its bytes from `from` on: noted for the cut.
+  auto colour = [&](size_t from, size_t size) {
+    c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (from - span)), static_cast<uint32_t>(size)});
+  };
   OutputToken t;
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes[at] == '\x1b' ? WholeColourAt(c.Tokens, bytes, at) : 0;
@@ -252,7 +256,7 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
       if (span == spanEnd) span = spanEnd = at;
       c.PrevCr = false;
       EndCharacter(c);
-      c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (at - span)), static_cast<uint32_t>(end - at)});
+      colour(at, end - at);
       spanEnd = at = end;
       continue;
     }
@@ -299,9 +303,7 @@ void CondenseOutput(OutputCondenser& c, std::string_view bytes, std::string& fee
           // Whole at once, as most are: taken by the run, or on its own.
           EndCharacter(c);
           if (TakeCsi(c, t, true)) {
-            if (t.Final == 'm')
-              c.Colours.push_back({static_cast<uint32_t>(c.Run.size() + (from - span)),
-                                   static_cast<uint32_t>(t.Bytes.size())});
+            if (t.Final == 'm') colour(from, t.Bytes.size());
             spanEnd = at;
             break;
           }

@@ -1,5 +1,5 @@
 // The numbers of a control sequence's parameters, and the input modes they name, for the
-// output record's parser.
+// output record's parser and the mirror guard.
 #pragma once
 
 #include <cstddef>

@@ -292,10 +292,8 @@ size_t IncompleteUtf8(std::string_view bytes) {
 // of one left incomplete at the end go on with the next write.
 void ScreenMirror::Write(std::string_view output) const {
   output = GuardMirrorInput(guard_, output, guarded_);
-  if (guard_.AlternateAsked && !alternate_) {
-    vterm_screen_enable_altscreen(screen_, 1);  // before libvterm takes the mode
-    alternate_ = true;
-  }
+  // Made before libvterm takes the mode; once made, libvterm keeps it.
+  if (guard_.AlternateAsked) vterm_screen_enable_altscreen(screen_, 1);
   std::string joined;
   if (!heldUtf8_.empty()) {
     joined = heldUtf8_ + std::string(output);

@@ -78,7 +78,6 @@ class ScreenMirror {
   mutable std::string heldUtf8_;  // a UTF-8 character's first bytes, for the next write
   mutable OutputCondenser condenser_;
   mutable MirrorGuard guard_;
-  mutable bool alternate_ = false;  // libvterm has its alternate screen (made when first asked)
   mutable std::string guarded_;
   mutable std::string feed_;
   mutable size_t fed_ = 0;
