@@ -113,6 +113,16 @@ struct Pane {
   // Spaces written at the ends of rows (trailing) are told from cleared cells.
   std::string Cells(bool trailing = false) { return VisibleCells(Tmux.Capture(true, trailing)); }
 
+  // What the pane's output recorded in the file once it holds the marker (or after 5 s).
+  std::string WrittenUpTo(const std::string& file, const std::string& marker) {
+    std::string written = ReadFile(File(file));
+    for (int i = 0; i < 250 && written.find(marker) == std::string::npos; ++i) {
+      Pause(20);
+      written = ReadFile(File(file));
+    }
+    return written;
+  }
+
   // The resident host's process: the parent of its shell.
   pid_t HostPid() {
     Tmux.SendText("echo $PPID > host.pid\n");

@@ -159,11 +159,7 @@ TEST_F(PopupOutput, ACursorShapeIsGivenBackOnlyWhereTheShellSetOneAndNothingIsCl
     ASSERT_TRUE(pane.PopUpAndBack());
     // The shell's line after the pop-up comes behind all the host wrote for it.
     pane.Tmux.SendKeys({"Enter"});
-    std::string written;
-    for (int i = 0; i < 250 && written.find("after-the-popup") == std::string::npos; ++i) {
-      Pause(20);
-      written = ReadFile(pane.File("written.bin"));
-    }
+    std::string written = pane.WrittenUpTo("written.bin", "after-the-popup");
     ASSERT_NE(written.find("after-the-popup"), std::string::npos);
     ASSERT_NE(written.find("Glossary"), std::string::npos);
     EXPECT_EQ(written.find("\x1b[2J"), std::string::npos);
@@ -338,11 +334,7 @@ TEST_F(PopupOutput, AnOpenHyperlinkIsEndedBeforeThePopupAndOpenedAgainAfter) {
   pane.Tmux.RecordOutput(pane.File("written.bin"));
   ASSERT_TRUE(pane.PopUpAndBack());
   pane.Tmux.SendKeys({"Enter"});
-  std::string written;
-  for (int i = 0; i < 250 && written.find("after-the-popup") == std::string::npos; ++i) {
-    Pause(20);
-    written = ReadFile(pane.File("written.bin"));
-  }
+  std::string written = pane.WrittenUpTo("written.bin", "after-the-popup");
   size_t drawn = written.find("Glossary"), last = written.rfind("Glossary");
   size_t ended = written.find("\x1b]8;;\x1b\\"), opened = written.rfind(open);
   size_t after = written.find("after-the-popup");

@@ -26,6 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The child ends with status 0 (else the status names the check that failed).
+void ExpectExitsWithZero(pid_t child) {
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(ResidentCopies, TheTerminalReplyIsReadBackAndAnythingElseRefused) {
   uint64_t device = 0;
   std::string name;
@@ -58,10 +66,7 @@ TEST(ResidentCopies, TheControllingTerminalIsTheOneTheSessionHas) {
     if (fd < 0) _exit(92);
     _exit(host::ControllingTerminal() == info.st_rdev ? 0 : 93);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectExitsWithZero(child);
   close(master);
   close(slave);
 }
@@ -173,10 +178,7 @@ TEST(ResidentCopies, TheCopyOfThisTerminalIsTheOneWhosePseudoTerminalItIs) {
     if (setsid() < 0 || open(name, O_RDWR) < 0) _exit(90);
     _exit(host::TerminalCopyDirectory(base.Path) == (base.Path / "4000012").string() ? 0 : 91);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectExitsWithZero(child);
   close(master);
   close(slave);
 }
